@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace vk {
@@ -16,8 +15,17 @@ double roundDecimal(double x, int places) {
     char buf[40];
     const auto res =
         std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+    // The buffer holds exactly [buf, res.ptr): no terminating NUL, so the exponent is read
+    // within those bounds.
     const char* e = std::find(buf, res.ptr, 'e');
-    const int exponent = std::atoi(e + 1);
+    if (res.ec != std::errc() || e == res.ptr || e - buf != 16)
+        return x;
+    const char* expBegin = e + 1;
+    if (expBegin != res.ptr && *expBegin == '+')
+        ++expBegin;
+    int exponent = 0;
+    if (std::from_chars(expBegin, res.ptr, exponent).ptr != res.ptr)
+        return x;
     char digits[15];
     digits[0] = buf[0];
     std::copy(buf + 2, buf + 16, digits + 1);

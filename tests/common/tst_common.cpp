@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <tuple>
+
 using vk::DialogButton;
 using vk::DialogKind;
 
@@ -54,6 +56,13 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
+}
+
+// Leaves digits in the stack memory that the next call's locals will occupy.
+[[gnu::noinline]] void fillStackWithDigits() {
+    volatile char scratch[512];
+    for (char& c : const_cast<char(&)[512]>(scratch))
+        c = '9';
 }
 
 } // namespace
@@ -306,6 +315,20 @@ private slots:
             QVERIFY(!std::signbit(r) || expected < 0); // no negative zero
         }
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    }
+
+    // The exponent is read from a buffer without a terminator: stale digits behind it once made
+    // 68.5 come out as 68,500,000,000.
+    void roundingIgnoresStaleStack() {
+        const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+        for (const auto& [x, places, rounded, shown] :
+             {std::tuple{68.5, 2, 68.5, "68,50"}, {5.0, 2, 5.0, "5,00"},
+              {1234.567, 2, 1234.57, "1.234,57"}, {0.125, 1, 0.1, "0,13"}}) {
+            fillStackWithDigits();
+            QCOMPARE(vk::roundDecimal(x, places), rounded);
+            fillStackWithDigits();
+            QCOMPARE(vk::formatFloat(u"#,###,##0.00", x, turkish), QString::fromUtf8(shown));
+        }
     }
 
     void formatFloat_data() {
