@@ -71,6 +71,7 @@ const QString kPriceInfo = QStringLiteral("Fiyat Bilgisi");
 StockListPage::StockListPage(TForm1* form) : QObject(form), m_form(form) {
     form->araedit->setValidator(new SearchTextValidator(form->araedit));
     form->araedit->installEventFilter(this);
+    m_searchBox = form->araedit;
     connect(form->SpeedButton2, &QToolButton::clicked, this, &StockListPage::SpeedButton2Click);
     connect(form->SpeedButton1, &QToolButton::clicked, this, &StockListPage::SpeedButton1Click);
 
@@ -196,7 +197,7 @@ void StockListPage::applyUserType(const vk::UserType& type) {
 }
 
 bool StockListPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_form->araedit && event->type() == QEvent::KeyPress) {
+    if (watched == m_searchBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             search();

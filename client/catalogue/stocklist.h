@@ -52,6 +52,9 @@ private:
     void showTab();
 
     TForm1* m_form;
+    // The search box the page filters; compared by address, so that events that arrive while the
+    // main window is being torn down never reach into it.
+    const QObject* m_searchBox = nullptr;
     vk::UserType m_userType{3};
     bool m_searching = false;
 };
