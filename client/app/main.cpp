@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Velkor Otomotiv Parts B2B"));
     QGuiApplication::setWindowIcon(vk::appIcon(vk::AppIcon::Basket));
     vk::applyVisualStyle(app);
+    vk::installStandardTranslations(app);
     // Amounts and dates follow the workstation's locale; a machine without one (the C locale of
     // servers and virtual displays) gets the Turkish formats the dealers know.
     if (QLocale::system().language() == QLocale::C)

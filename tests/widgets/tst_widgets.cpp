@@ -1,17 +1,25 @@
 // The reusable widgets: the tab control's rows, hidden tabs, page reports, keys, clicks and count
 // badge; the drawn icons and logo; the ticker's layout and scrolling; the busy indicator.
 
+#include "app/application.h"
+#include "common/utils.h"
+#include "export/excelkaydet.h"
 #include "widgets/appicons.h"
 #include "widgets/busyindicator.h"
+#include "widgets/datagrid.h"
 #include "widgets/marquee.h"
 #include "widgets/tabcontrol.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -117,6 +125,8 @@ private slots:
     void marqueeEmptyPaintsBackground();
 
     void busyIndicator();
+
+    void standardDialogsInTurkish();
 };
 
 void WidgetsTest::tabRows_data() {
@@ -533,6 +543,35 @@ void WidgetsTest::busyIndicator() {
     busy->stop();
     QVERIFY(!busy->isVisible());
     QVERIFY(!busy->isRunning());
+}
+
+// The save dialog of "Excel Kaydet" speaks Turkish and opens in the documents folder.
+void WidgetsTest::standardDialogsInTurkish() {
+    QVERIFY(vk::installStandardTranslations(*qApp));
+    QString folder;
+    QStringList buttons;
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            if (!d || !d->isVisible())
+                continue;
+            seen = true;
+            folder = d->directory().absolutePath();
+            for (const QPushButton* b : d->findChildren<QPushButton*>())
+                buttons << b->text().remove(u'&');
+            d->reject();
+        }
+    });
+    poll.start(20);
+    vk::DataGrid grid;
+    ExcelKaydet(&grid);
+    poll.stop();
+    QVERIFY(seen);
+    QCOMPARE(folder, QDir(GetDocumentsFolder()).absolutePath());
+    QVERIFY2(buttons.contains(QStringLiteral("Kaydet")), qPrintable(buttons.join(u',')));
+    QVERIFY2(buttons.contains(QStringLiteral("İptal")), qPrintable(buttons.join(u',')));
 }
 
 QTEST_MAIN(WidgetsTest)
