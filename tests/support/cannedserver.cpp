@@ -92,4 +92,23 @@ int CannedServer::closedPort() {
     return ntohs(addr.sin_port);
 }
 
+CannedServer::Blackhole::Blackhole() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(m_listener, 0);
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(m_filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+}
+
+CannedServer::Blackhole::~Blackhole() {
+    ::close(m_filler);
+    ::close(m_listener);
+}
+
 } // namespace vk::test

@@ -48,6 +48,21 @@ public:
 
     // A port on which nothing listens (bound, then released).
     static int closedPort();
+    // A port whose connects hang until they time out, as with a host that drops packets: its
+    // listener never accepts and its one-place queue is already full. Lives as long as the object.
+    class Blackhole {
+    public:
+        Blackhole();
+        ~Blackhole();
+        Blackhole(const Blackhole&) = delete;
+        Blackhole& operator=(const Blackhole&) = delete;
+        int port() const { return m_port; }
+
+    private:
+        int m_listener = -1;
+        int m_filler = -1;
+        int m_port = 0;
+    };
 
 private:
     std::unique_ptr<httplib::Server> m_server;
