@@ -33,8 +33,8 @@ namespace {
 
 const QString kAmount = QStringLiteral("#,###,##0.00");
 
-vk::GridColumn col(const char* field, const QString& caption, bool visible, bool offered, int weight,
-                   int width = 84) {
+vk::GridColumn col(const char* field, const QString& caption, bool visible, bool offered,
+                   int weight, int width = 84) {
     vk::GridColumn c;
     c.field = QString::fromLatin1(field);
     c.caption = caption;
@@ -72,7 +72,8 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     sec.kind = vk::GridColumn::Kind::CheckBox;
     sec.searchable = false;
     sec.alignment = Qt::AlignCenter;
-    vk::GridColumn indirimYazi = col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), true, true, 2, 100);
+    vk::GridColumn indirimYazi =
+        col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), true, true, 2, 100);
     indirimYazi.alignment = Qt::AlignCenter;
     vk::GridColumn durum = col("DURUM", QStringLiteral("Durum"), true, true, 1, 74);
     durum.kind = vk::GridColumn::Kind::Icon;
@@ -136,9 +137,10 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     });
     cxGridDBTableView1->setHeaderHeight(40);
     cxGridDBTableView1->setRowHeight(40);
-    cxGridDBTableView1->setFooter({{QStringLiteral("VERILISTARIHI"), vk::GridFooterItem::Kind::Count},
-                                   {QStringLiteral("MIKTAR"), vk::GridFooterItem::Kind::Sum},
-                                   {QStringLiteral("NETTUTAR"), vk::GridFooterItem::Kind::Sum}});
+    cxGridDBTableView1->setFooter(
+        {{QStringLiteral("VERILISTARIHI"), vk::GridFooterItem::Kind::Count},
+         {QStringLiteral("MIKTAR"), vk::GridFooterItem::Kind::Sum},
+         {QStringLiteral("NETTUTAR"), vk::GridFooterItem::Kind::Sum}});
     cxGridDBTableView1->setTable(&sepet);
     layout->addWidget(cxGridDBTableView1, 1);
 
@@ -223,8 +225,10 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Send), QStringLiteral("Gönder"), bottomPanel);
-    Button2 = new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"), bottomPanel);
+    Button1 =
+        new QPushButton(vk::appIcon(vk::AppIcon::Send), QStringLiteral("Gönder"), bottomPanel);
+    Button2 = new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"),
+                              bottomPanel);
     for (QPushButton* b : {Button1, Button2}) {
         b->setFixedWidth(std::max(100, Button2->sizeHint().width()));
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -346,9 +350,12 @@ void BasketPage::setAllSelections(int value) {
     const int sirano = sepet.fieldIndex(u"SIRANO");
     if (sec >= 0 && sirano >= 0) {
         cxGridDBTableView1->beginUpdate();
+        // A line is marked only once the server has stored it; the first failure (reported
+        // once) ends the walk, so that the table keeps what the server holds.
         for (int row = 0; row < sepet.recordCount(); ++row) {
+            if (!SepetSecimYaz(sepet.value(row, sirano).toInt(), value))
+                break;
             sepet.setValue(row, sec, value);
-            SepetSecimYaz(sepet.value(row, sirano).toInt(), value);
         }
         cxGridDBTableView1->endUpdate();
     }
@@ -449,8 +456,8 @@ void BasketPage::HepsiniSil1Click() {
         CloseAfter close{&m_form->bagc};
         TServerMethods1Client proxy(&m_form->bagc);
         proxy.SepetHepsiniSil(std::move(copy));
-        ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information, vk::DialogButton::OK,
-                   vk::DialogButton::OK);
+        ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information,
+                   vk::DialogButton::OK, vk::DialogButton::OK);
     }
     SepetiYenile();
 }
@@ -485,9 +492,12 @@ void BasketPage::KargoFirmalariDoldur(int kargoTuru) {
     if (!EnsureConnected(m_form->bagc, 1))
         return;
     {
+        // The list and the table change together or not at all: the firm is found by position.
+        vk::MemTable firms;
         CloseAfter close{&m_form->bagc};
         TServerMethods1Client proxy(&m_form->bagc);
-        vk::loadFromReader(kargo, *proxy.KargolarVer(kargoTuru));
+        vk::loadFromReader(firms, *proxy.KargolarVer(kargoTuru));
+        kargo.assign(firms.data());
     }
     const QSignalBlocker quiet(kargocombo);
     kargocombo->clear();
@@ -505,7 +515,7 @@ void BasketPage::boxkargoClick() {
 }
 
 void BasketPage::kargocomboChange() {
-    const int row = cargoFirmRow(kargo, kargocombo->currentText());
+    const int row = cargoFirmRow(kargo, kargocombo->currentIndex());
     const int uyari = kargo.fieldIndex(u"UYARI");
     uyarikargo->setText(row >= 0 && uyari >= 0 ? kargo.value(row, uyari).toString() : QString());
 }
@@ -520,17 +530,17 @@ void BasketPage::Button1Click() {
             kargocombo->setFocus();
         return;
     }
-    const int firmRow = cargoFirmRow(kargo, kargocombo->currentText());
+    const int firmRow = cargoFirmRow(kargo, kargocombo->currentIndex());
     const int kargoFirma = firmRow >= 0 ? kargo.value(firmRow, u"SIRANO").toInt() : 0;
     const int teslim = teslimbox->chosenId();
     const int kargoTuru = boxkargo->chosenId();
 
     TONAYSIP onay(m_form);
-    onay.Label2->setText(orderSummaryText({m_form->sbilgi.ADI(), m_form->sbilgi.CariAdi(),
-                                           teslimbox->chosenText(), boxkargo->chosenText(),
-                                           geneltoplaml->text(), kargocombo->currentText(),
-                                           aciklamagir->toPlainText()})
-                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    onay.Label2->setText(
+        orderSummaryText({m_form->sbilgi.ADI(), m_form->sbilgi.CariAdi(), teslimbox->chosenText(),
+                          boxkargo->chosenText(), geneltoplaml->text(), kargocombo->currentText(),
+                          aciklamagir->toPlainText()})
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (onay.exec() != QDialog::Accepted)
         return;
     if (SiparisGonder(kargoFirma, kargoTuru, teslim)) {
