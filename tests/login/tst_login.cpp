@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -167,6 +168,9 @@ private slots:
         QCOMPARE(s.isim, QStringLiteral("ŞAHİN"));
         QCOMPARE(s.sifre, QStringLiteral("ĞÜ12"));
         QVERIFY(!s.hatirla);
+        // It holds a password: readable and writable by its owner only (0600).
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
 
         // A file an older installation wrote in the Turkish code page, with another section.
         QFile legacy(path);
