@@ -1,4 +1,5 @@
 #include "app/unit1.h"
+#include "app/application.h"
 
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
@@ -139,7 +140,8 @@ QWidget* TForm1::buildHeader() {
     menuButton->setIconSize(QSize(40, 40));
     menuButton->setMenu(genelMenu);
     menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    menuButton->setStyleSheet(
+        QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     menuButton->setToolTip(QStringLiteral("Menü"));
     menuButton->setAccessibleName(QStringLiteral("Menü"));
     row->addWidget(menuButton);
@@ -297,6 +299,10 @@ bool TForm1::GirisYap() {
         return false;
     }
     if (sbilgi.Disip().trimmed().isEmpty()) {
+        // The program cannot go on without the public address; it says why before it ends.
+        vk::showGeneralError(QStringLiteral(
+            "Bilgisayarın dış IP adresi alınamadı, program kapatılacak. Lütfen internet "
+            "bağlantınızı kontrol edip programı yeniden başlatınız."));
         vk::endProgram();
         return false;
     }

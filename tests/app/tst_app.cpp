@@ -1,15 +1,16 @@
 // The program's shell: count captions, the rules of the user types and what the main window
 // does with them, the start-up load, closing, and the whole creation against a live server.
 
+#include "cannedserver.h"
 #include "liveserver.h"
 #include "testdoubles.h"
 
 #include "app/unit1.h"
-#include "common/usertype.h"
-#include "widgets/busyindicator.h"
 #include "common/countcaption.h"
 #include "common/deployment.h"
+#include "common/usertype.h"
 #include "login/girisformu.h"
+#include "widgets/busyindicator.h"
 #include "widgets/tabcontrol.h"
 
 #include <QAction>
@@ -157,6 +158,42 @@ private slots:
         w.webSiteItem->trigger();
         QCOMPARE(opener.opened, QList<QUrl>{QUrl(d.webSiteUrl)});
         QCOMPARE(w.araedit->selectedText(), QStringLiteral("FREN"));
+    }
+
+    // When the public address is lost between the two steps of the login, the program says so
+    // before it ends instead of vanishing after a correct login.
+    void lostPublicAddressIsReported() {
+        vk::test::LiveServer server;
+        vk::test::CannedServer echo;
+        echo.get(QStringLiteral("/ip"), QList<QByteArray>{"203.0.113.9", ""});
+        vk::test::FakePlatform platform;
+        platform.serial = QStringLiteral("TEST-WS-IP");
+        server.registerWorkstation(QStringLiteral("TEST-WS-IP"), QStringLiteral("BAYI"));
+        vk::Deployment d = server.deployment();
+        d.ipEchoUrl = QStringLiteral("http://127.0.0.1:%1/ip").arg(echo.port());
+        vk::setDeployment(d);
+        vk::test::RecordingDialogs dialogs;
+        vk::test::RecordingEnd end;
+        auto* driver = new QTimer;
+        driver->setInterval(20);
+        connect(driver, &QTimer::timeout, [driver] {
+            auto* login = qobject_cast<Tgirisform*>(QApplication::activeModalWidget());
+            if (!login)
+                return;
+            driver->stop();
+            driver->deleteLater();
+            login->adi->setText(QStringLiteral("BAYI"));
+            login->sifre->setText(QStringLiteral("1234"));
+            login->Button1Click();
+        });
+        driver->start();
+        TForm1 w;
+        QVERIFY(!w.FormCreate());
+        vk::setDeployment({});
+        QCOMPARE(end.ends, 1);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests.first().kind, vk::DialogKind::Error);
+        QVERIFY(dialogs.requests.first().message.contains(QStringLiteral("IP")));
     }
 
     // The whole creation: the login window, the adjustments for the user, the start-up load.

@@ -5,6 +5,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -25,7 +29,7 @@ CannedServer::CannedServer() : m_server(std::make_unique<httplib::Server>()) {
                                     CannedReply{500, R"({"error":"no canned reply"})", 0, -1});
             }
             if (r.delayMs > 0)
-                QThread::msleep(static_cast<unsigned long>(r.delayMs));
+                QThread::msleep(static_cast<unsigned long>(r.delayMs * slowdown()));
             res.status = r.status;
             if (r.cutAfter < 0) {
                 res.set_content(r.body.toStdString(), "application/json");
@@ -60,6 +64,15 @@ void CannedServer::get(const QString& path, const QByteArray& body, int status) 
     });
 }
 
+void CannedServer::get(const QString& path, const QList<QByteArray>& bodies) {
+    auto served = std::make_shared<std::atomic<qsizetype>>(0);
+    m_server->Get(path.toStdString(),
+                  [bodies, served](const httplib::Request&, httplib::Response& res) {
+                      const qsizetype i = std::min(served->fetch_add(1), bodies.size() - 1);
+                      res.set_content(bodies.value(i).toStdString(), "text/plain");
+                  });
+}
+
 void CannedServer::reply(const QString& method, CannedReply r) {
     QMutexLocker lock(&m_mutex);
     m_replies.insert(method, std::move(r));
@@ -77,6 +90,11 @@ QByteArray CannedServer::lastBody(const QString& method) const {
             return m_calls[i].body;
     }
     return {};
+}
+
+int slowdown() {
+    static const int factor = qEnvironmentVariableIsSet("VK_UNDER_VALGRIND") ? 20 : 1;
+    return factor;
 }
 
 int CannedServer::closedPort() {

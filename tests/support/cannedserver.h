@@ -19,6 +19,10 @@ class Server;
 
 namespace vk::test {
 
+// How many times slower than usual the test runs: 20 under valgrind (the memcheck tests set
+// VK_UNDER_VALGRIND), else 1. Time-outs and delays that a test sets against each other scale by it.
+int slowdown();
+
 struct CannedReply {
     int status = 200;
     QByteArray body;
@@ -43,6 +47,8 @@ public:
     }
     // A plain GET route (the IP echo, a download) answered with the given status and body.
     void get(const QString& path, const QByteArray& body, int status = 200);
+    // A GET route answered with the bodies in turn; the last one answers every later request.
+    void get(const QString& path, const QList<QByteArray>& bodies);
     QList<ReceivedCall> calls() const;
     QByteArray lastBody(const QString& method) const;
 
