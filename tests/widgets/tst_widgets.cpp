@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -66,6 +67,18 @@ int badgePixels(const QImage& image, const QRect& area) {
         }
     }
     return n;
+}
+
+// The smallest rectangle around the pixels of area that pass.
+QRect boundsOf(const QImage& image, const QRect& area, const std::function<bool(QColor)>& pass) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (pass(image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
 }
 
 bool hasInk(const QImage& image) {
@@ -114,6 +127,8 @@ private slots:
     void clickSelects();
     void countBadge_data();
     void countBadge();
+    void countBadgeKeepsClear_data();
+    void countBadgeKeepsClear();
 
     void iconsDraw();
     void stateIconsDiffer();
@@ -377,6 +392,40 @@ void WidgetsTest::countBadge() {
         const QRect corner(r.right() - 45, r.top() + 3, 44, 18);
         QCOMPARE(badgePixels(image, corner) > 0, badge);
         QCOMPARE(badgePixels(image, tc.tabRect(0)), 0);
+    }
+}
+
+void WidgetsTest::countBadgeKeepsClear_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("wrapped title") << QStringLiteral("299=Stok Listesi");
+    QTest::newRow("long title, long count") << QStringLiteral("12345=Kampanyalı Stoklar");
+    QTest::newRow("short title") << QStringLiteral("7=Sepet");
+}
+
+// The badge stays off the tab's top edge and off its title, current or not.
+void WidgetsTest::countBadgeKeepsClear() {
+    QFETCH(QString, caption);
+    TabControl tc;
+    tc.addTab(new QLabel, vk::appIcon(AppIcon::StockList), caption);
+    tc.addTab(new QLabel, vk::appIcon(AppIcon::Basket), QStringLiteral("Sepet"));
+    tc.resize(600, 200);
+    tc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tc));
+    for (int current : {0, 1}) {
+        tc.setCurrentIndex(current);
+        const QImage image = tc.grab().toImage();
+        const QRect r = tc.tabRect(0);
+        const QRect badge = boundsOf(image, r, [](QColor c) {
+            return std::abs(c.red() - 30) <= 8 && std::abs(c.green() - 180) <= 8 &&
+                   std::abs(c.blue() - 223) <= 8;
+        });
+        // Dark title text, right of the 32-pixel icon.
+        const QRect title = boundsOf(image, r.adjusted(38, 0, 0, 0), [](QColor c) {
+            return c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        });
+        QVERIFY(!badge.isEmpty() && !title.isEmpty());
+        QVERIFY2(badge.top() > r.top() + 3, qPrintable(QString::number(badge.top() - r.top())));
+        QVERIFY(!badge.adjusted(-1, -1, 1, 1).intersects(title));
     }
 }
 
