@@ -25,11 +25,47 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+// The basket's bottom panel inside a frameless sideways scroll area that is exactly as tall as
+// the panel, plus the scroll bar only while one is shown.
+class BottomScroll final : public QScrollArea {
+public:
+    explicit BottomScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        horizontalScrollBar()->installEventFilter(this);
+    }
+    void setPanel(QWidget* panel) {
+        setWidget(panel);
+        fitHeight();
+    }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == horizontalScrollBar() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            fitHeight();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void fitHeight() {
+        const int bar = horizontalScrollBar()->isVisibleTo(this)
+                            ? horizontalScrollBar()->sizeHint().height()
+                            : 0;
+        setFixedHeight((widget() ? widget()->height() : 0) + bar);
+    }
+};
 
 const QString kAmount = QStringLiteral("#,###,##0.00");
 
@@ -173,6 +209,9 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     warning.setBold(true);
     lbluyarbakiye->setFont(warning);
     lbluyarbakiye->setStyleSheet(QStringLiteral("color: #C62828;"));
+    // A long warning wraps onto a second line rather than widening the window.
+    lbluyarbakiye->setWordWrap(true);
+    lbluyarbakiye->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stripRow->addWidget(Button4);
     stripRow->addWidget(Button5);
     stripRow->addSpacing(16);
@@ -182,7 +221,10 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     connect(Button5, &QPushButton::clicked, this, &BasketPage::Button5Click);
 
     // The bottom panel: delivery, cargo type, cargo firm, the note with the totals, the buttons.
-    bottomPanel = new QWidget(page);
+    // On a screen too narrow for it (below 1024 pixels) it scrolls sideways; nothing in it ever
+    // makes the window wider than the screen.
+    auto* bottomScroll = new BottomScroll(page);
+    bottomPanel = new QWidget(bottomScroll);
     bottomPanel->setObjectName(QStringLiteral("basketBottom"));
     bottomPanel->setFixedHeight(131);
     auto* bottom = new QHBoxLayout(bottomPanel);
@@ -193,13 +235,17 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     boxkargo = new vk::RadioGroup(QStringLiteral("Kargo Türleri"), bottomPanel);
     boxkargo->setFixedWidth(208);
     kargoBox = new QGroupBox(QStringLiteral("Kargo"), bottomPanel);
-    kargoBox->setFixedWidth(224);
+    kargoBox->setMinimumWidth(150);
+    kargoBox->setMaximumWidth(224);
     auto* kargoColumn = new QVBoxLayout(kargoBox);
     kargoColumn->setContentsMargins(6, 4, 6, 4);
     kargocombo = new QComboBox(kargoBox);
     kargocombo->setEditable(false);
+    kargocombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    kargocombo->setMinimumContentsLength(8);
     uyarikargo = new QLabel(kargoBox);
-    uyarikargo->setFixedSize(210, 59);
+    uyarikargo->setFixedHeight(59);
+    uyarikargo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     uyarikargo->setWordWrap(true);
     uyarikargo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     uyarikargo->setStyleSheet(QStringLiteral("color: #C62828;"));
@@ -208,7 +254,7 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     kargoColumn->addStretch(1);
     bottom->addWidget(teslimbox);
     bottom->addWidget(boxkargo);
-    bottom->addWidget(kargoBox);
+    bottom->addWidget(kargoBox, 1); // up to its 224 pixels when there is room
 
     mesajBox = new QGroupBox(QStringLiteral("Mesaj"), bottomPanel);
     auto* mesajRow = new QHBoxLayout(mesajBox);
@@ -219,9 +265,10 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     noteFont.setBold(true);
     aciklamagir->setFont(noteFont);
     aciklamagir->setTabChangesFocus(true);
+    aciklamagir->setMinimumWidth(60);
     mesajRow->addWidget(aciklamagir, 1);
     mesajRow->addWidget(buildTotals());
-    bottom->addWidget(mesajBox, 1);
+    bottom->addWidget(mesajBox, 4);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
@@ -236,7 +283,8 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
         buttons->addWidget(b);
     }
     bottom->addLayout(buttons);
-    layout->addWidget(bottomPanel);
+    bottomScroll->setPanel(bottomPanel);
+    layout->addWidget(bottomScroll);
 
     connect(boxkargo, &vk::RadioGroup::clicked, this, &BasketPage::boxkargoClick);
     connect(kargocombo, &QComboBox::currentIndexChanged, this, &BasketPage::kargocomboChange);
@@ -258,13 +306,15 @@ QWidget* BasketPage::buildTotals() {
         auto* c = new QLabel(caption, panel);
         value = new QLabel(panel);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(120);
         if (bold) {
             QFont f = c->font();
             f.setBold(true);
             c->setFont(f);
             value->setFont(f);
         }
+        // Room for amounts up to hundreds of millions, in the row's own font.
+        value->setMinimumWidth(
+            value->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
         grid->addWidget(c, r, 0);
         grid->addWidget(value, r, 1);
         return c;

@@ -6,15 +6,18 @@
 #include "testdoubles.h"
 
 #include "app/unit1.h"
+#include "basket/basketpage.h"
 #include "common/countcaption.h"
 #include "common/deployment.h"
 #include "common/usertype.h"
 #include "login/girisformu.h"
 #include "widgets/busyindicator.h"
+#include "widgets/radiogroup.h"
 #include "widgets/tabcontrol.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +126,33 @@ private slots:
         QCOMPARE(w.cariadilbl->text(), QStringLiteral("ÖZKAN OTO"));
         QCOMPARE(w.saticilbl->text(),
                  QStringLiteral("Ahmet Kaya Telefonu: 0 (212) 555 01 07 email: ahmet@velkor.test"));
+    }
+
+    // The window fits a 1024x768 screen with long names, a long warning and a long cargo firm:
+    // nothing in it asks for more than 1000 pixels of width, the basket's panel included.
+    void fitsSmallScreens() {
+        TForm1 w;
+        const QString longText(160, u'Ş');
+        w.sbilgi.setADI(longText);
+        w.sbilgi.setCariAdi(longText);
+        w.sbilgi.setSaticiAdi(longText);
+        w.AnaBilgiAl();
+        BasketPage* b = w.basketPage();
+        b->lbluyarbakiye->setText(QStringLiteral("Vadesi geçmiş 1.240.250,12 TL borcunuz "
+                                                 "bulunmaktadır (en eski 1132 gün).") +
+                                  longText);
+        b->kargocombo->addItem(longText);
+        b->uyarikargo->setText(longText);
+        b->teslimbox->addItem(QStringLiteral("Depodan Teslim Alınacak"), 1);
+        b->boxkargo->addItem(QStringLiteral("Gönderici Ödemeli"), 1);
+        QVERIFY2(w.minimumSizeHint().width() <= 1000,
+                 qPrintable(QString::number(w.minimumSizeHint().width())));
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.width(), 1024);
+        QVERIFY(w.kullanicilbl->width() < 1000); // cut, with the whole text in the tooltip
+        QCOMPARE(w.kullanicilbl->text(), longText);
     }
 
     void closingAsksFirst() {
