@@ -359,6 +359,9 @@ void BasketPage::SepetiYenile() {
         FormatFloatFields(sepet);
         cxGridDBTableView1->endUpdate();
     }
+    // Best-fit widths depend on the lines; fitted to an empty basket they would cut every value.
+    if (cxGridDBTableView1->isEnabled())
+        SepetKolonGenislikAyarla();
     clone->Close();
     setCaption(sepet.recordCount());
     SepetToplamHesapla();

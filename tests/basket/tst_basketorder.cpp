@@ -314,6 +314,24 @@ private slots:
         QCOMPARE(b->geneltoplaml->text(), before);
     }
 
+    // On a screen of 1152 pixels or less the columns fit the lines just loaded, not the empty grid
+    // the tab showed first.
+    void columnsFitTheLoadedLines() {
+        fillBasket();
+        vk::test::RecordingDialogs dialogs;
+        auto w = mainWindow();
+        BasketPage* b = w->basketPage();
+        w->sPageControl1->setCurrentPage(w->ssepet);
+        QVERIFY(b->sepet.recordCount() > 0);
+        const QFontMetrics fm = b->cxGridDBTableView1->view()->fontMetrics();
+        for (int row = 0; row < b->sepet.recordCount(); ++row) {
+            const QString name = b->sepet.value(row, u"STOKADI").toString();
+            QVERIFY2(b->cxGridDBTableView1->columnWidth(QStringLiteral("STOKADI")) >
+                         fm.horizontalAdvance(name),
+                     qPrintable(name));
+        }
+    }
+
     void xlsFileNames_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("saved");
