@@ -1,5 +1,6 @@
 #include "seed/demoseed.h"
 
+#include "catalogue/discount.h"
 #include "catalogue/searchtext.h"
 #include "common/errors.h"
 #include "common/utils.h"
@@ -122,30 +123,6 @@ QString searchNames(std::initializer_list<QString> names) {
     return folded.join(u' ');
 }
 
-// The amounts of an invoice line: discounts applied one after another, each rounded to cents.
-struct Amounts {
-    double gross = 0;    // tutar
-    double discount = 0; // toplamindirim
-    double net = 0;      // nettutar
-    double netUnit = 0;  // netbirimfiyat
-    double vat = 0;      // vergi
-};
-
-Amounts lineAmounts(double quantity, double unitPrice, const Rates& rates, double vatRate) {
-    Amounts a;
-    a.gross = IkiHaneYuvarla(quantity * unitPrice);
-    double t = a.gross;
-    for (double r : rates) {
-        if (r > 0)
-            t -= t * r / 100;
-    }
-    a.net = IkiHaneYuvarla(t);
-    a.discount = IkiHaneYuvarla(a.gross - a.net);
-    a.netUnit = quantity != 0 ? IkiHaneYuvarla(a.net / quantity) : 0;
-    a.vat = IkiHaneYuvarla(a.net * vatRate / 100);
-    return a;
-}
-
 enum class Payer { OnTime, Late, InAdvance };
 
 struct Rep {
@@ -224,7 +201,7 @@ struct InvoiceLine {
     Rates rates{};
     double vat = 20;
     QString note;
-    Amounts a;
+    LineAmounts a;
 };
 
 struct Invoice {
@@ -1097,10 +1074,11 @@ private:
     static void total(Invoice& inv) {
         double total = 0, discount = 0, vat = 0;
         for (InvoiceLine& l : inv.lines) {
-            l.a = lineAmounts(l.quantity, l.price, l.rates, l.vat);
-            total += l.a.gross;
-            discount += l.a.discount;
-            vat += l.a.vat;
+            l.a = basketLineAmounts(l.quantity, l.price, l.vat, l.rates[0], l.rates[1], l.rates[2],
+                                    l.rates[3]);
+            total += l.a.tutar;
+            discount += l.a.indirimTutar;
+            vat += l.a.vergiTutari;
         }
         inv.total = IkiHaneYuvarla(total);
         inv.discount = IkiHaneYuvarla(discount);
@@ -1482,8 +1460,9 @@ private:
                  inv.base, inv.vat, inv.gross});
             for (const InvoiceLine& l : inv.lines)
                 line.exec({inv.idno, idOrNull(l.article + 1), l.code, l.name, l.quantity, l.price,
-                           l.rates[0], l.rates[1], l.rates[2], l.rates[3], l.vat, l.a.gross,
-                           l.a.discount, l.a.netUnit, l.a.net, l.a.vat, l.note});
+                           l.rates[0], l.rates[1], l.rates[2], l.rates[3], l.vat, l.a.tutar,
+                           l.a.indirimTutar, l.a.netBirimFiyat, l.a.netTutar, l.a.vergiTutari,
+                           l.note});
         }
     }
 

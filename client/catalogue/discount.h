@@ -19,7 +19,7 @@ DiscountChain IndirimHesapla(double gross, double ind1, double ind2, double ind3
 // decimal form), "" when none.
 QString discountRatesText(double ind1, double ind2, double ind3, double ind4);
 
-// A basket line's amounts from what it holds.
+// A line's amounts: the one computation of the basket and of the invoices of the demo data.
 struct LineAmounts {
     double tutar = 0;         // quantity × unit price, rounded
     double indirimTutar = 0;  // tutar − nettutar
