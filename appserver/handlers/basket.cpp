@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vk::server {
@@ -23,9 +24,13 @@ QString now() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Whole pieces from 1 to 10000.
 void checkQuantity(double miktar) {
     if (!(miktar > 0 && miktar <= kMaxQuantity))
         throw vk::Error(QStringLiteral("Miktar 0'dan büyük ve en çok 10000 olmalı"));
+    if (miktar != std::trunc(miktar))
+        throw vk::Error(QStringLiteral("Miktar tam sayı olmalı: %1 adet sepete yazılamaz")
+                            .arg(QLocale(QLocale::Turkish).toString(miktar, 'g', 15)));
 }
 
 // The price and rates a representative sends; SepetEkle2 and SepetGuncelle2 carry them at the

@@ -28,11 +28,8 @@ namespace {
 
 const QString kAmount = QStringLiteral("#,###,##0.00");
 
-// Without group separators: the box accepts digits and a decimal point only.
 QString quantityText(double q) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(q, 'g', 15);
+    return QString::number(qint64(q));
 }
 
 QPixmap defaultPicture(QSize size) {
@@ -74,10 +71,9 @@ QString text(const vk::MemTable& t, const char* field) {
 } // namespace
 
 QuantityBox::QuantityBox(QWidget* parent) : QLineEdit(parent) {
-    const QString point = QRegularExpression::escape(QLocale().decimalPoint());
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[+-]?[0-9]*(") + point + QStringLiteral("[0-9]*)?")),
-        this));
+    // Whole pieces only: the server refuses a fraction of one.
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, &QuantityBox::quantityChanged);
 }
@@ -97,9 +93,9 @@ void QuantityBox::step(int by) {
 
 void QuantityBox::clamp() {
     bool ok = false;
-    const double v = QLocale().toDouble(text().trimmed(), &ok);
+    const qint64 v = text().trimmed().toLongLong(&ok);
     if (ok && (v < 1 || v > 10000))
-        setQuantity(v);
+        setQuantity(double(v));
 }
 
 void QuantityBox::keyPressEvent(QKeyEvent* event) {
@@ -306,14 +302,14 @@ void Tstokayarinti::setPicture(const QImage& image) {
 void Tstokayarinti::confirm() {
     adet->clamp();
     bool ok = false;
-    const double quantity = QLocale().toDouble(adet->text().trimmed(), &ok);
+    const qint64 quantity = adet->text().trimmed().toLongLong(&ok);
     if (!ok) {
         vk::showGeneralError(QStringLiteral("'%1' geçerli bir miktar değil").arg(adet->text()));
         return;
     }
     try {
         if (onConfirm)
-            onConfirm(clampQuantity(quantity), amount(birimfiyat));
+            onConfirm(clampQuantity(double(quantity)), amount(birimfiyat));
     } catch (const vk::Error& e) {
         vk::showGeneralError(e.text());
         return;

@@ -21,9 +21,8 @@ class MemTable;
 class ServerConnection;
 } // namespace vk
 
-// The quantity box: whole numbers 1 to 10000 with up and down arrows; it takes typed digits,
-// signs and the decimal separator, and brings a value outside the range back when it loses the
-// focus.
+// The quantity box: whole numbers 1 to 10000 with up and down arrows; it takes typed digits
+// only, and brings a value outside the range back when it loses the focus.
 class QuantityBox : public QLineEdit {
     Q_OBJECT
 public:

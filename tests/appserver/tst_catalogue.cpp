@@ -109,6 +109,10 @@ QList<int> stoknos(const vk::MemTable& t) {
 using vk::test::serverErrorOf;
 
 const QString kQuantityError = QStringLiteral("Miktar 0'dan büyük ve en çok 10000 olmalı");
+QString fractionError(const char* quantity) {
+    return QStringLiteral("Miktar tam sayı olmalı: %1 adet sepete yazılamaz")
+        .arg(QLatin1String(quantity));
+}
 const QString kRefused = QStringLiteral("Bu işlem için yetkiniz yok");
 const QString kLineGone =
     QStringLiteral("Sepet satırı bulunamadı; başka bir oturumda silinmiş olabilir.");
@@ -510,30 +514,33 @@ private slots:
         clearBasket();
     }
 
+    // Whole pieces from 1 to 10000; a refused quantity changes nothing.
     void quantities_data() {
         QTest::addColumn<double>("inBasket"); // 0: no line yet
         QTest::addColumn<double>("added");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("zero") << 0.0 << 0.0 << false;
-        QTest::newRow("negative") << 0.0 << -1.0 << false;
-        QTest::newRow("over the most") << 0.0 << 10001.0 << false;
-        QTest::newRow("the most") << 0.0 << 10000.0 << true;
-        QTest::newRow("a sum over the most") << 6000.0 << 4001.0 << false;
-        QTest::newRow("a sum of the most") << 6000.0 << 4000.0 << true;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("zero") << 0.0 << 0.0 << kQuantityError;
+        QTest::newRow("negative") << 0.0 << -1.0 << kQuantityError;
+        QTest::newRow("over the most") << 0.0 << 10001.0 << kQuantityError;
+        QTest::newRow("the most") << 0.0 << 10000.0 << QString();
+        QTest::newRow("a fraction") << 0.0 << 2.5 << fractionError("2,5");
+        QTest::newRow("less than one piece") << 0.0 << 0.5 << fractionError("0,5");
+        QTest::newRow("a fraction to a line") << 2.0 << 0.5 << fractionError("0,5");
+        QTest::newRow("a sum over the most") << 6000.0 << 4001.0 << kQuantityError;
+        QTest::newRow("a sum of the most") << 6000.0 << 4000.0 << QString();
     }
 
     void quantities() {
         QFETCH(double, inBasket);
         QFETCH(double, added);
-        QFETCH(bool, accepted);
+        QFETCH(QString, error);
         clearBasket();
         if (inBasket > 0)
             add(QStringLiteral("WS-BAYI"), 1, inBasket);
-        QCOMPARE(serverErrorOf([&] { add(QStringLiteral("WS-BAYI"), 1, added); }),
-                 accepted ? QString() : kQuantityError);
+        QCOMPARE(serverErrorOf([&] { add(QStringLiteral("WS-BAYI"), 1, added); }), error);
         vk::MemTable t;
         basket(t);
-        const double kept = accepted ? inBasket + added : inBasket;
+        const double kept = error.isEmpty() ? inBasket + added : inBasket;
         QCOMPARE(t.recordCount() > 0 ? t.value(0, QStringLiteral("MIKTAR")).toDouble() : 0.0, kept);
 
         // Changing a line's quantity is held to the same bounds.
@@ -543,7 +550,9 @@ private slots:
             basket(t);
             const int sirano = t.value(0, QStringLiteral("SIRANO")).toInt();
             QCOMPARE(serverErrorOf([&] { update(QStringLiteral("WS-BAYI"), sirano, added); }),
-                     accepted ? QString() : kQuantityError);
+                     error);
+            basket(t);
+            QCOMPARE(t.value(0, QStringLiteral("MIKTAR")).toDouble(), error.isEmpty() ? added : 1);
         }
         clearBasket();
     }

@@ -324,9 +324,15 @@ private slots:
             sentQuantity = q;
             sentPrice = p;
         };
-        d.adet->setText(QStringLiteral("2,5"));
+        // Whole pieces only: neither a decimal separator nor a sign is taken.
+        d.adet->clear();
+        QTest::keyClicks(d.adet, QStringLiteral("3,5"));
+        QCOMPARE(d.adet->text(), QStringLiteral("35"));
+        d.adet->clear();
+        QTest::keyClicks(d.adet, QStringLiteral("-2.5"));
+        QCOMPARE(d.adet->text(), QStringLiteral("25"));
         QTest::keyClick(d.adet, Qt::Key_Return);
-        QCOMPARE(sentQuantity, 2.5); // a typed fraction is sent as such
+        QCOMPARE(sentQuantity, 25.0);
         QCOMPARE(sentPrice, 250.0);
         QCOMPARE(d.result(), int(QDialog::Accepted));
     }
