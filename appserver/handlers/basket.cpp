@@ -123,6 +123,8 @@ void sepetVer2(Call& c) {
                              q.value(16).toDouble()};
         const LineAmounts a =
             basketLineAmounts(miktar, fiyat, kdv, rates[0], rates[1], rates[2], rates[3]);
+        ArticleTerms stored = handSetTerms(q.value(11).toDouble(), fiyat, rates); // as put in
+        stored.campaign = q.value(12).toInt();
         const QVariant veren = q.value(18);
         const QVariantList row = {
             q.value(0),
@@ -140,7 +142,7 @@ void sepetVer2(Call& c) {
             miktar,
             fiyat,
             a.tutar,
-            discountText(q.value(12).toInt() > 0, q.value(11).toDouble(), fiyat, rates),
+            discountText(stored),
             rates[0],
             rates[1],
             rates[2],

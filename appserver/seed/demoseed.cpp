@@ -4,6 +4,7 @@
 #include "catalogue/searchtext.h"
 #include "common/errors.h"
 #include "common/utils.h"
+#include "pricing/pricing.h"
 #include "seed/demodata.h"
 #include "seed/gifwriter.h"
 #include "seed/pdfwriter.h"
@@ -27,8 +28,6 @@ namespace vk::server {
 namespace {
 
 using namespace demo;
-
-using Rates = std::array<double, 4>;
 
 // Each part of the data set draws from its own stream.
 enum Part : quint64 {
@@ -143,7 +142,7 @@ struct Dealer {
     int term = 30;
     Payer payer = Payer::OnTime;
     int user = 0;
-    bool campaigns = true; // type-4 users buy at list price
+    bool campaigns = true; // its user sees campaigns (not type 4)
 };
 
 // What later steps need of an article; the rest lives only in the stok row.
@@ -158,19 +157,12 @@ struct Article {
     int status = 1;
 };
 
-struct Pricing {
-    double price = 0;
-    double first = 0;
-    Rates rates{};
-    int campaign = 0;
-};
-
 struct OrderLine {
     int article = 0;
     double quantity = 0;
     double delivered = 0;
     double cancelled = 0;
-    Pricing p;
+    ArticleTerms p;
     int basketNo = 0;
 };
 
@@ -544,14 +536,14 @@ private:
         return m_groupRates[size_t(m_articles[size_t(article)].group)][size_t(discountClass - 1)];
     }
 
-    Pricing pricingFor(int article, const Dealer& d) const {
+    // Representatives see campaigns, a dealer's own user as its type says.
+    static bool seesCampaigns(const Dealer& d, int user) { return user != d.user || d.campaigns; }
+
+    // What the dealer pays for the article, by the server's rule, bought by user.
+    ArticleTerms pricingFor(int article, const Dealer& d, int user) const {
         const Article& a = m_articles[size_t(article)];
-        Pricing p;
-        p.first = a.listPrice;
-        p.campaign = d.campaigns && a.campaignPrice > 0 ? 1 : 0;
-        p.price = p.campaign ? a.campaignPrice : a.listPrice;
-        p.rates = ratesFor(article, d.discountClass);
-        return p;
+        return articleTerms(a.listPrice, a.campaignPrice, a.campaignPrice > 0 ? 1 : 0,
+                            ratesFor(article, d.discountClass), seesCampaigns(d, user));
     }
 
     void choosePictures(int n) {
@@ -951,7 +943,7 @@ private:
                     while (std::find(chosen.begin(), chosen.end(), article) != chosen.end())
                         article = (article + 1) % n;
                     chosen.push_back(article);
-                    o.lines.push_back(makeOrderLine(rng, article, d, o.status));
+                    o.lines.push_back(makeOrderLine(rng, article, d, o.user, o.status));
                 }
                 if (o.status == 7) {
                     const bool anyDelivered =
@@ -995,11 +987,11 @@ private:
         }
     }
 
-    OrderLine makeOrderLine(Prng& rng, int article, const Dealer& d, int status) {
+    OrderLine makeOrderLine(Prng& rng, int article, const Dealer& d, int user, int status) {
         OrderLine l;
         l.article = article;
         l.quantity = orderQuantity(rng, m_articles[size_t(article)]);
-        l.p = pricingFor(article, d);
+        l.p = pricingFor(article, d, user);
         const double q = l.quantity;
         switch (status) {
         case 5: {
@@ -1045,7 +1037,7 @@ private:
             for (const OrderLine& l : o.lines) {
                 const Article& a = m_articles[size_t(l.article)];
                 line.exec({o.idno, l.basketNo, l.article + 1, a.code, a.name, l.quantity,
-                           l.delivered, l.cancelled, l.p.price, l.p.first, l.p.rates[0],
+                           l.delivered, l.cancelled, l.p.price, l.p.listPrice, l.p.rates[0],
                            l.p.rates[1], l.p.rates[2], l.p.rates[3], a.vat, l.p.campaign, o.user});
                 const double rest = l.quantity - l.delivered - l.cancelled;
                 if (rest > 0)
@@ -1058,7 +1050,7 @@ private:
             ordered.exec({quantity, article + 1});
     }
 
-    InvoiceLine articleLine(int article, double quantity, const Pricing& p) const {
+    InvoiceLine articleLine(int article, double quantity, const ArticleTerms& p) const {
         const Article& a = m_articles[size_t(article)];
         InvoiceLine l;
         l.article = article;
@@ -1125,7 +1117,7 @@ private:
                         const int article = int(rng.below(quint64(n)));
                         inv.lines.push_back(
                             articleLine(article, orderQuantity(rng, m_articles[size_t(article)]),
-                                        pricingFor(article, d)));
+                                        pricingFor(article, d, d.user)));
                     }
                     m_invoices.push_back(std::move(inv));
                 }
@@ -1716,10 +1708,10 @@ private:
             const Dealer& d = m_dealers.at(l.dealer);
             const int i = pickArticle(l.campaign);
             const Article& a = m_articles[size_t(i)];
-            const Pricing p = pricingFor(i, d);
+            const ArticleTerms p = pricingFor(i, d, l.user);
             q.exec({++sirano, d.carino, i + 1, a.code, a.name, orderQuantity(rng, a), a.vat,
-                    p.price, p.first, p.rates[0], p.rates[1], p.rates[2], p.rates[3], p.campaign,
-                    l.user, l.selected ? 1 : 0, stamp(l.day, l.time)});
+                    p.price, p.listPrice, p.rates[0], p.rates[1], p.rates[2], p.rates[3],
+                    p.campaign, l.user, l.selected ? 1 : 0, stamp(l.day, l.time)});
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "appserver.h"
 #include "handlers/handlers.h"
+#include "pricing/pricing.h"
 #include "seed/demoseed.h"
 #include "store/schema.h"
 #include "store/sqlitestore.h"
@@ -340,8 +341,11 @@ private slots:
             << "WS-BAYI" << 0 << "VLK-100010" << 170.0 << 0.0 << 0.0 << "15" << 1 << 170.0;
         QTest::newRow("type 4 sees no campaign")
             << "WS-BAYI4" << 0 << "VLK-100010" << 200.0 << 20.0 << 0.0 << "20" << 0 << 0.0;
-        QTest::newRow("a representative for that dealer sees it")
-            << "WS-TEMSILCI" << 121 << "VLK-100010" << 170.0 << 0.0 << 0.0 << "15" << 1 << 170.0;
+        QTest::newRow("a representative sees it, for a dealer of another class")
+            << "WS-TEMSILCI" << 120 << "VLK-100010" << 170.0 << 0.0 << 0.0 << "15" << 1 << 170.0;
+        // Class 2 nets 160 on its own terms: the row shows those, no campaign at all.
+        QTest::newRow("campaign dearer than the dealer's own net price")
+            << "WS-TEMSILCI" << 121 << "VLK-100010" << 200.0 << 20.0 << 0.0 << "20" << 0 << 0.0;
     }
 
     void prices() {
@@ -360,13 +364,59 @@ private slots:
         QTEST(v("INDIRIMYAZI").toString(), "indirimYazi");
         QTEST(v("K").toInt(), "k");
         QTEST(v("KAMPFIYAT").toDouble(), "kampFiyat");
-        const double net =
-            IndirimHesapla(v("FIYAT").toDouble(), v("IND1").toDouble(), v("IND2").toDouble(),
-                           v("IND3").toDouble(), v("IND4").toDouble(), 1)
-                .net;
-        QCOMPARE(v("NETFIYAT").toDouble(), net);
-        QCOMPARE(v("KDVDAHIL").toDouble(), IkiHaneYuvarla(net * (1 + v("KDV").toDouble() / 100)));
+        // One piece as a basket line of it.
+        const LineAmounts one =
+            basketLineAmounts(1, v("FIYAT").toDouble(), v("KDV").toDouble(), v("IND1").toDouble(),
+                              v("IND2").toDouble(), v("IND3").toDouble(), v("IND4").toDouble());
+        QCOMPARE(v("NETFIYAT").toDouble(), one.netTutar);
+        QCOMPARE(v("KDVDAHIL").toDouble(), one.kdvDahilTutar);
         QVERIFY(v("LISTEFIYAT1").toDouble() >= v("FIYAT").toDouble());
+    }
+
+    // What a dealer pays: the lower of the campaign price and its own net price; a user who sees
+    // no campaigns always its own.
+    void pricingRule_data() {
+        QTest::addColumn<double>("list");
+        QTest::addColumn<double>("campaignPrice");
+        QTest::addColumn<int>("campaign");
+        QTest::addColumn<QList<double>>("rates");
+        QTest::addColumn<bool>("seesCampaigns");
+        QTest::addColumn<bool>("onCampaign");
+        QTest::addColumn<double>("net");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("campaign better")
+            << 200.0 << 170.0 << 1 << QList<double>{10, 0, 0, 0} << true << true << 170.0 << "15";
+        QTest::newRow("own net better") << 1940.0 << 1654.66 << 1 << QList<double>{25, 10, 5, 2}
+                                        << true << false << 1219.14 << "25+10+5+2";
+        QTest::newRow("both the same: own terms")
+            << 200.0 << 160.0 << 1 << QList<double>{20, 0, 0, 0} << true << false << 160.0 << "20";
+        QTest::newRow("type 4, campaign better")
+            << 200.0 << 170.0 << 1 << QList<double>{10, 0, 0, 0} << false << false << 180.0 << "10";
+        QTest::newRow("no rates") << 200.0 << 150.0 << 1 << QList<double>{0, 0, 0, 0} << true
+                                  << true << 150.0 << "25";
+        QTest::newRow("no rates, no campaign")
+            << 200.0 << 0.0 << 0 << QList<double>{0, 0, 0, 0} << true << false << 200.0 << "";
+        QTest::newRow("a campaign without a price is none")
+            << 200.0 << 0.0 << 1 << QList<double>{10, 0, 0, 0} << true << false << 180.0 << "10";
+    }
+
+    void pricingRule() {
+        QFETCH(double, list);
+        QFETCH(double, campaignPrice);
+        QFETCH(int, campaign);
+        QFETCH(QList<double>, rates);
+        QFETCH(bool, seesCampaigns);
+        QFETCH(bool, onCampaign);
+        const ArticleTerms t = articleTerms(
+            list, campaignPrice, campaign, {rates[0], rates[1], rates[2], rates[3]}, seesCampaigns);
+        QCOMPARE(t.listPrice, list);
+        QCOMPARE(t.campaign, onCampaign ? campaign : 0);
+        QCOMPARE(t.campaignPrice, onCampaign ? campaignPrice : 0.0);
+        QCOMPARE(t.price, onCampaign ? campaignPrice : list);
+        QCOMPARE(t.rates[0], onCampaign ? 0.0 : rates[0]);
+        QTEST(IndirimHesapla(t.price, t.rates[0], t.rates[1], t.rates[2], t.rates[3], 1).net,
+              "net");
+        QTEST(discountText(t), "text");
     }
 
     // A search goes through the full-text index and reads articles by their key only.
