@@ -41,4 +41,28 @@ Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino) {
     return c;
 }
 
+QString lineTermsColumns() {
+    return QStringLiteral("b.elle_fiyat, b.ilkfiyat, b.birimfiyat, b.ind1, b.ind2, b.ind3, b.ind4,"
+                          " s.listefiyat, s.kampfiyat, s.kampanya, COALESCE(si.ind1, ig.ind1, 0),"
+                          " COALESCE(si.ind2, ig.ind2, 0), COALESCE(si.ind3, ig.ind3, 0),"
+                          " COALESCE(si.ind4, ig.ind4, 0), b.kampanya_gorur");
+}
+
+QString lineTermsJoins() {
+    return QStringLiteral(
+        " LEFT JOIN stok_iskonto si ON si.stokno = s.stokno AND si.sinif = ca.iskonto_sinifi"
+        " LEFT JOIN iskonto_grup ig ON ig.anagrup = s.anagrup AND ig.sinif = ca.iskonto_sinifi");
+}
+
+LineTerms lineTerms(const Sql& row, int at) {
+    auto real = [&](int i) { return row.value(at + i).toDouble(); };
+    LineTerms t;
+    t.byHand = row.value(at).toInt() != 0;
+    t.stored = handSetTerms(real(1), real(2), {real(3), real(4), real(5), real(6)});
+    t.today =
+        articleTerms(real(7), real(8), row.value(at + 9).toInt(),
+                     {real(10), real(11), real(12), real(13)}, row.value(at + 14).toInt() != 0);
+    return t;
+}
+
 } // namespace vk::server

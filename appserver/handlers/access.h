@@ -10,6 +10,7 @@ class TSonucBilgisi;
 
 namespace vk::server {
 
+class Sql;
 class Store;
 
 // The user of the calling workstation, acting for one dealer.
@@ -31,5 +32,23 @@ Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino);
 inline Article articleFor(Store& store, int stokno, const Caller& caller) {
     return articleFor(store, stokno, caller.discountClass, caller.seesCampaigns());
 }
+
+// The terms of a basket line: a price and rates a representative set by hand stay; any other line
+// is priced on what its dealer pays for the article today, with the campaigns seen by the one who
+// put it in.
+// A statement reads them with lineTermsColumns() in its select list, over
+// "sepet b JOIN stok s ON s.stokno = b.stokno JOIN cari ca ON ca.carino = b.carino" followed by
+// lineTermsJoins().
+QString lineTermsColumns();
+QString lineTermsJoins();
+struct LineTerms {
+    ArticleTerms today;  // what the dealer pays for the article today
+    ArticleTerms stored; // what the line was given
+    bool byHand = false; // a representative set the stored price and rates by hand
+
+    const ArticleTerms& terms() const { return byHand ? stored : today; }
+};
+// The terms of the line a statement is on, read from its column `at` on.
+LineTerms lineTerms(const Sql& row, int at);
 
 } // namespace vk::server

@@ -1701,8 +1701,8 @@ private:
         Sql q(m_store,
               QStringLiteral("INSERT INTO sepet(sirano, carino, stokno, barkod, stokadi, miktar,"
                              " kdv, birimfiyat, ilkfiyat, ind1, ind2, ind3, ind4, kampanya,"
-                             " veren_sirano, sec, zaman)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             " veren_sirano, sec, zaman, kampanya_gorur)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         int sirano = m_basketNo;
         for (const Line& l : lines) {
             const Dealer& d = m_dealers.at(l.dealer);
@@ -1711,7 +1711,8 @@ private:
             const ArticleTerms p = pricingFor(i, d, l.user);
             q.exec({++sirano, d.carino, i + 1, a.code, a.name, orderQuantity(rng, a), a.vat,
                     p.price, p.listPrice, p.rates[0], p.rates[1], p.rates[2], p.rates[3],
-                    p.campaign, l.user, l.selected ? 1 : 0, stamp(l.day, l.time)});
+                    p.campaign, l.user, l.selected ? 1 : 0, stamp(l.day, l.time),
+                    seesCampaigns(d, l.user) ? 1 : 0});
         }
     }
 

@@ -19,8 +19,8 @@ DiscountChain IndirimHesapla(double gross, double ind1, double ind2, double ind3
 // decimal form), "" when none.
 QString discountRatesText(double ind1, double ind2, double ind3, double ind4);
 
-// A line's amounts: the one computation of the basket, the invoices of the demo data, the stock
-// search's net prices and the stock detail dialog.
+// A line's amounts: the one computation of the basket, the orders, the invoices of the demo data,
+// the stock search's net prices and the stock detail dialog.
 struct LineAmounts {
     double tutar = 0;              // quantity × unit price, rounded
     double indirimTutar = 0;       // tutar − nettutar

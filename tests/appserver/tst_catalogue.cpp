@@ -156,19 +156,27 @@ class CatalogueTest : public QObject {
     }
 
     int add(const QString& ws, int stokno, double miktar, double fiyat = 1, double ind1 = 0,
-            int carino = 120) {
+            int carino = 120, double ind2 = 0) {
         auto bilgi = login(ws, carino);
         const int user = bilgi->Sirano();
         return proxy().SepetEkle2(std::move(bilgi), carino, stokno, QStringLiteral("?"),
-                                  QStringLiteral("?"), miktar, 1, fiyat, ind1, user, 1, 0, 0, 0);
+                                  QStringLiteral("?"), miktar, 1, fiyat, ind1, user, 1, ind2, 0, 0);
     }
 
     int update(const QString& ws, int sirano, double miktar, double fiyat = 1, double ind1 = 0,
-               int carino = 120) {
+               int carino = 120, double ind2 = 0) {
         auto bilgi = login(ws, carino);
         const int user = bilgi->Sirano();
         return proxy().SepetGuncelle2(std::move(bilgi), carino, 0, {}, {}, miktar, 1, fiyat, ind1,
-                                      user, sirano, 0, 0, 0);
+                                      user, sirano, ind2, 0, 0);
+    }
+
+    void setListPrice(int stokno, double price) {
+        store().write([&] {
+            Sql(store(), QStringLiteral("UPDATE stok SET listefiyat = ? WHERE stokno = ?"),
+                {price, stokno})
+                .exec();
+        });
     }
 
     void clearBasket(int carino = 120) {
@@ -564,6 +572,48 @@ private slots:
         clearBasket();
     }
 
+    // A representative's price and rates are set by hand where they differ from the dealer's
+    // terms of the day: they stay when the catalogue changes. Sent as the day's, the line follows.
+    void handSetPricesStay() {
+        clearBasket();
+        QCOMPARE(add(QStringLiteral("WS-TEMSILCI"), 6, 3, 180.4, 12.5), 1); // the day's terms
+        QCOMPARE(add(QStringLiteral("WS-TEMSILCI"), 1, 4, 99.5, 12.5), 1);  // by hand
+        setListPrice(6, 225.5);
+        setListPrice(1, 1543.2);
+        vk::MemTable t;
+        basket(t);
+        QCOMPARE(stoknos(t), (QList<int>{6, 1}));
+        auto v = [&](int row, const char* field) {
+            return t.value(row, QString::fromLatin1(field)).toDouble();
+        };
+        QCOMPARE(v(0, "BIRIMFIYAT"), 225.5);
+        QCOMPARE(v(0, "INDIRIMORANI1"), 12.5);
+        QCOMPARE(v(0, "NETTUTAR"), basketLineAmounts(3, 225.5, 20, 12.5, 0, 0, 0).netTutar);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 99.5);
+        QCOMPARE(v(1, "INDIRIMORANI1"), 12.5);
+        const int byHand = t.value(1, QStringLiteral("SIRANO")).toInt();
+
+        // The dealer adds pieces and changes the quantity: the price set by hand stays.
+        QCOMPARE(add(QStringLiteral("WS-BAYI"), 1, 1), 1);
+        QCOMPARE(update(QStringLiteral("WS-BAYI"), byHand, 6), 1);
+        basket(t);
+        QCOMPARE(v(1, "MIKTAR"), 6.0);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 99.5);
+        // The representative sends what the line shows with another quantity: still by hand.
+        QCOMPARE(update(QStringLiteral("WS-TEMSILCI"), byHand, 7, 99.5, 12.5), 1);
+        basket(t);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 99.5);
+        // Sent at the day's terms, it follows them again.
+        QCOMPARE(update(QStringLiteral("WS-TEMSILCI"), byHand, 7, 1543.2, 25, 120, 10), 1);
+        setListPrice(1, 1234.56);
+        setListPrice(6, 180.4);
+        basket(t);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 1234.56);
+        QCOMPARE(v(1, "INDIRIMORANI2"), 10.0);
+        QCOMPARE(v(0, "BIRIMFIYAT"), 180.4);
+        clearBasket();
+    }
+
     // Whole pieces from 1 to 10000; a refused quantity changes nothing.
     void quantities_data() {
         QTest::addColumn<double>("inBasket"); // 0: no line yet
@@ -785,7 +835,7 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("v1"));
 
         SqliteStore upgraded(path);
-        QCOMPARE(upgraded.migrate(), 2);
+        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
         QStringList keys;
         for (const QString& code : {a.barkod, a.oem1, a.ureticikodu, a.ozelkod})
             keys.append(searchCodeKey(code));
@@ -800,6 +850,51 @@ private slots:
         Sql indexed(upgraded, QStringLiteral("SELECT rowid FROM stok_ara WHERE stok_ara MATCH ?"),
                     {QStringLiteral("\"1K0615301AA\" AND \"CAGRI\"")});
         QCOMPARE(indexed.exec().scalar().toInt(), 1);
+    }
+
+    // Basket lines written before prices followed the day: a representative's keep their price,
+    // the others follow; a type-4 user's see no campaigns.
+    void migratingMarksHandSetLines() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v2.db"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v2"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (int version = 0; version < 2; ++version) {
+                for (const char* statement : schemaMigrations().at(size_t(version)))
+                    QVERIFY2(q.exec(QString::fromUtf8(statement)),
+                             qPrintable(q.lastError().text()));
+            }
+            for (const char* statement : {
+                     "INSERT INTO schema_version VALUES (2)",
+                     "INSERT INTO cari(carino, carikod, cariadi) VALUES (1, '1', 'A')",
+                     "INSERT INTO stok(stokno, barkod, adi) VALUES (1, 'B', 'C')",
+                     "INSERT INTO kullanici(sirano, adi, sifre, tip) VALUES (1, 'T1', '', 1),"
+                     " (2, 'T2', '', 2), (3, 'B3', '', 3), (4, 'B4', '', 4)",
+                     "INSERT INTO sepet(sirano, carino, stokno, miktar, kdv, birimfiyat,"
+                     " veren_sirano, zaman) VALUES (1, 1, 1, 1, 20, 10, 1, ''),"
+                     " (2, 1, 1, 1, 20, 10, 2, ''), (3, 1, 1, 1, 20, 10, 3, ''),"
+                     " (4, 1, 1, 1, 20, 10, 4, ''), (5, 1, 1, 1, 20, 10, NULL, '')",
+                 })
+                QVERIFY2(q.exec(QString::fromUtf8(statement)), qPrintable(q.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+
+        SqliteStore upgraded(path);
+        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
+        Sql lines(upgraded, QStringLiteral("SELECT sirano || ':' || elle_fiyat || kampanya_gorur"
+                                           " FROM sepet ORDER BY sirano"));
+        lines.exec();
+        QStringList flags;
+        while (lines.next())
+            flags.append(lines.value(0).toString());
+        QCOMPARE(flags, (QStringList{QStringLiteral("1:11"), QStringLiteral("2:11"),
+                                     QStringLiteral("3:01"), QStringLiteral("4:00"),
+                                     QStringLiteral("5:01")}));
     }
 };
 

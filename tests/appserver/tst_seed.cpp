@@ -498,6 +498,12 @@ private slots:
         QVERIFY(count > 0);
         if (table == u"siparis_satir")
             QVERIFY(onCampaign > 0);
+        if (table == u"sepet")
+            QCOMPARE(number(store(), QStringLiteral("SELECT COUNT(*) FROM sepet b JOIN kullanici k"
+                                                    " ON k.sirano = b.veren_sirano"
+                                                    " WHERE b.kampanya_gorur <> (k.tip <> 4)"
+                                                    " OR b.elle_fiyat <> 0")),
+                     0);
     }
 
     void registersWorkstation_data() {
