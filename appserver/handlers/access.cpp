@@ -1,11 +1,8 @@
 #include "handlers/access.h"
 
-#include "catalogue/discount.h"
 #include "common/errors.h"
 #include "server/baglantiu.h"
 #include "store/store.h"
-
-#include <cmath>
 
 namespace vk::server {
 
@@ -44,52 +41,28 @@ Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino) {
     return c;
 }
 
-ArticleTerms articleTerms(double listPrice, double campaignPrice, int campaign,
-                          const Rates& classRates, bool seesCampaigns) {
-    ArticleTerms t;
-    t.listPrice = listPrice;
-    t.campaignPrice = seesCampaigns ? campaignPrice : 0;
-    t.campaign = seesCampaigns ? campaign : 0;
-    if (t.campaign > 0) {
-        t.price = t.campaignPrice;
-    } else {
-        t.price = listPrice;
-        t.rates = classRates;
-    }
+QString lineTermsColumns() {
+    return QStringLiteral("b.elle_fiyat, b.ilkfiyat, b.birimfiyat, b.ind1, b.ind2, b.ind3, b.ind4,"
+                          " s.listefiyat, s.kampfiyat, s.kampanya, COALESCE(si.ind1, ig.ind1, 0),"
+                          " COALESCE(si.ind2, ig.ind2, 0), COALESCE(si.ind3, ig.ind3, 0),"
+                          " COALESCE(si.ind4, ig.ind4, 0), b.kampanya_gorur");
+}
+
+QString lineTermsJoins() {
+    return QStringLiteral(
+        " LEFT JOIN stok_iskonto si ON si.stokno = s.stokno AND si.sinif = ca.iskonto_sinifi"
+        " LEFT JOIN iskonto_grup ig ON ig.anagrup = s.anagrup AND ig.sinif = ca.iskonto_sinifi");
+}
+
+LineTerms lineTerms(const Sql& row, int at) {
+    auto real = [&](int i) { return row.value(at + i).toDouble(); };
+    LineTerms t;
+    t.byHand = row.value(at).toInt() != 0;
+    t.stored = handSetTerms(real(1), real(2), {real(3), real(4), real(5), real(6)});
+    t.today =
+        articleTerms(real(7), real(8), row.value(at + 9).toInt(),
+                     {real(10), real(11), real(12), real(13)}, row.value(at + 14).toInt() != 0);
     return t;
-}
-
-QString discountText(bool campaign, double listPrice, double price, const Rates& rates) {
-    if (!campaign)
-        return discountRatesText(rates[0], rates[1], rates[2], rates[3]);
-    if (listPrice <= 0)
-        return QString();
-    return QString::number(std::lround((listPrice - price) / listPrice * 100));
-}
-
-Article articleFor(Store& store, int stokno, const Caller& caller) {
-    Sql q(store,
-          QStringLiteral("SELECT s.barkod, s.adi, s.kdv, s.listefiyat, s.kampfiyat,"
-                         " s.kampanya, COALESCE(si.ind1, ig.ind1, 0),"
-                         " COALESCE(si.ind2, ig.ind2, 0), COALESCE(si.ind3, ig.ind3, 0),"
-                         " COALESCE(si.ind4, ig.ind4, 0)"
-                         " FROM stok s"
-                         " LEFT JOIN stok_iskonto si ON si.stokno = s.stokno AND si.sinif = ?"
-                         " LEFT JOIN iskonto_grup ig ON ig.anagrup = s.anagrup AND ig.sinif = ?"
-                         " WHERE s.stokno = ? AND s.aktif = 1"),
-          {caller.discountClass, caller.discountClass, stokno});
-    q.exec();
-    if (!q.next())
-        throw vk::Error(QStringLiteral("Stok bulunamadı"));
-    Article a;
-    a.barkod = q.value(0).toString();
-    a.adi = q.value(1).toString();
-    a.kdv = q.value(2).toDouble();
-    const Rates rates = {q.value(6).toDouble(), q.value(7).toDouble(), q.value(8).toDouble(),
-                         q.value(9).toDouble()};
-    a.terms = articleTerms(q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toInt(), rates,
-                           caller.seesCampaigns());
-    return a;
 }
 
 } // namespace vk::server

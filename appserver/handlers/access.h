@@ -2,17 +2,16 @@
 
 // Who is calling, for which dealer they may act, and on which terms that dealer buys.
 
-#include <QString>
+#include "pricing/pricing.h"
 
-#include <array>
+#include <QString>
 
 class TSonucBilgisi;
 
 namespace vk::server {
 
+class Sql;
 class Store;
-
-using Rates = std::array<double, 4>;
 
 // The user of the calling workstation, acting for one dealer.
 struct Caller {
@@ -29,31 +28,27 @@ struct Caller {
 // vk::Error("Bu işlem için yetkiniz yok").
 Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino);
 
-// What a dealer pays for an article: in a campaign (for those who see campaigns) the campaign
-// price with no further discount, otherwise the list price less the class's rates.
-struct ArticleTerms {
-    double listPrice = 0;
-    double campaignPrice = 0; // 0 for those who see no campaigns
-    int campaign = 0;         // stok.kampanya, or 0
-    double price = 0;         // what the rates apply to
-    Rates rates{};
-};
-ArticleTerms articleTerms(double listPrice, double campaignPrice, int campaign,
-                          const Rates& classRates, bool seesCampaigns);
+// An active article with the terms the caller's dealer buys it on.
+inline Article articleFor(Store& store, int stokno, const Caller& caller) {
+    return articleFor(store, stokno, caller.discountClass, caller.seesCampaigns());
+}
 
-// The INDIRIMYAZI of a row: for a campaign the whole percentage it is below the list price
-// ("15"), otherwise the rates ("25+10").
-QString discountText(bool campaign, double listPrice, double price, const Rates& rates);
+// The terms of a basket line: a price and rates a representative set by hand stay; any other line
+// is priced on what its dealer pays for the article today, with the campaigns seen by the one who
+// put it in.
+// A statement reads them with lineTermsColumns() in its select list, over
+// "sepet b JOIN stok s ON s.stokno = b.stokno JOIN cari ca ON ca.carino = b.carino" followed by
+// lineTermsJoins().
+QString lineTermsColumns();
+QString lineTermsJoins();
+struct LineTerms {
+    ArticleTerms today;  // what the dealer pays for the article today
+    ArticleTerms stored; // what the line was given
+    bool byHand = false; // a representative set the stored price and rates by hand
 
-// An active article with what the caller's dealer pays for it: the article's own rates for the
-// dealer's class where it has them, else its main group's, else none. An unknown or inactive
-// article raises vk::Error("Stok bulunamadı").
-struct Article {
-    QString barkod;
-    QString adi;
-    double kdv = 0;
-    ArticleTerms terms;
+    const ArticleTerms& terms() const { return byHand ? stored : today; }
 };
-Article articleFor(Store& store, int stokno, const Caller& caller);
+// The terms of the line a statement is on, read from its column `at` on.
+LineTerms lineTerms(const Sql& row, int at);
 
 } // namespace vk::server

@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vk::server {
@@ -23,24 +24,34 @@ QString now() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Whole pieces from 1 to 10000.
 void checkQuantity(double miktar) {
     if (!(miktar > 0 && miktar <= kMaxQuantity))
         throw vk::Error(QStringLiteral("Miktar 0'dan büyük ve en çok 10000 olmalı"));
+    if (miktar != std::trunc(miktar))
+        throw vk::Error(QStringLiteral("Miktar tam sayı olmalı: %1 adet sepete yazılamaz")
+                            .arg(QLocale(QLocale::Turkish).toString(miktar, 'g', 15)));
 }
 
-// The price and rates a representative sends; SepetEkle2 and SepetGuncelle2 carry them at the
-// same places.
-ArticleTerms sentTerms(const Call& c) {
-    ArticleTerms t;
-    t.price = c.real(7);
-    t.rates = {c.real(8), c.real(11), c.real(12), c.real(13)};
-    if (!(t.price >= 0))
+// The terms a representative sends: today's where they ask the same price and rates, else set
+// by hand. SepetEkle2 and SepetGuncelle2 carry them at the same places.
+struct SentTerms {
+    ArticleTerms terms;
+    bool byHand = false;
+};
+SentTerms sentTerms(const Call& c, const ArticleTerms& today) {
+    const double price = c.real(7);
+    const Rates rates = {c.real(8), c.real(11), c.real(12), c.real(13)};
+    if (!(price >= 0))
         throw vk::Error(QStringLiteral("Fiyat 0'dan küçük olamaz"));
-    for (double r : t.rates) {
+    for (double r : rates) {
         if (!(r >= 0 && r <= 100))
             throw vk::Error(QStringLiteral("İndirim oranları 0 ile 100 arasında olmalı"));
     }
-    return t;
+    const ArticleTerms sent = handSetTerms(today.listPrice, price, rates);
+    if (samePriceAndRates(sent, today))
+        return {today, false};
+    return {sent, true};
 }
 
 void writeLog(Store& store, int carino, int user, const QString& islem, const QString& aciklama) {
@@ -85,7 +96,8 @@ constexpr Column kBasketColumns[] = {
     {"KALAN", FieldType::Float},         {"INDIRIMORANI4", FieldType::Float},
 };
 
-// The basket lines of a dealer with their amounts, in the order they were put in.
+// The basket lines of a dealer with their amounts at the line's terms, in the order they were
+// put in.
 void sepetVer2(Call& c) {
     auto table = std::make_shared<TableData>();
     for (const Column& col : kBasketColumns)
@@ -95,16 +107,17 @@ void sepetVer2(Call& c) {
     Sql q(c.store(),
           QStringLiteral(
               "SELECT b.sec, b.zaman, b.sirano, b.carino, b.stokno, b.barkod, s.finishkod,"
-              " s.oemno, b.stokadi, b.miktar, b.birimfiyat, b.ilkfiyat, b.kampanya, b.ind1,"
-              " b.ind2, b.ind3, b.ind4, b.kdv, COALESCE(b.veren_sirano, 0), COALESCE(k.adi, ''),"
-              " ca.carikod, ca.cariadi, s.oem1, s.oem2, s.oem3, s.oem4, s.ureticikodu,"
-              " s.digeradi, s.dpkod, s.marka, s.model, s.anagrup, s.ozelkod, s.pkod, s.durum,"
-              " s.kalan"
-              " FROM sepet b"
-              " JOIN stok s ON s.stokno = b.stokno"
-              " JOIN cari ca ON ca.carino = b.carino"
-              " LEFT JOIN kullanici k ON k.sirano = b.veren_sirano"
-              " WHERE b.carino = ? ORDER BY b.sirano"),
+              " s.oemno, b.stokadi, b.miktar, s.kdv, COALESCE(b.veren_sirano, 0),"
+              " COALESCE(k.adi, ''), ca.carikod, ca.cariadi, s.oem1, s.oem2, s.oem3, s.oem4,"
+              " s.ureticikodu, s.digeradi, s.dpkod, s.marka, s.model, s.anagrup, s.ozelkod,"
+              " s.pkod, s.durum, s.kalan, ") +
+              lineTermsColumns() +
+              QStringLiteral(" FROM sepet b"
+                             " JOIN stok s ON s.stokno = b.stokno"
+                             " JOIN cari ca ON ca.carino = b.carino") +
+              lineTermsJoins() +
+              QStringLiteral(" LEFT JOIN kullanici k ON k.sirano = b.veren_sirano"
+                             " WHERE b.carino = ? ORDER BY b.sirano"),
           {c.int32(0)});
     q.exec();
     while (q.next()) {
@@ -112,13 +125,12 @@ void sepetVer2(Call& c) {
             QDateTime(QDate::fromString(q.value(1).toString().left(10), Qt::ISODate),
                       QTime::fromString(q.value(1).toString().mid(11), Qt::ISODate), Qt::UTC);
         const double miktar = q.value(9).toDouble();
-        const double fiyat = q.value(10).toDouble();
-        const double kdv = q.value(17).toDouble();
-        const Rates rates = {q.value(13).toDouble(), q.value(14).toDouble(), q.value(15).toDouble(),
-                             q.value(16).toDouble()};
+        const double kdv = q.value(10).toDouble();
+        const ArticleTerms t = lineTerms(q, 29).terms(); // after the 29 columns above
+        const Rates& rates = t.rates;
         const LineAmounts a =
-            basketLineAmounts(miktar, fiyat, kdv, rates[0], rates[1], rates[2], rates[3]);
-        const QVariant veren = q.value(18);
+            basketLineAmounts(miktar, t.price, kdv, rates[0], rates[1], rates[2], rates[3]);
+        const QVariant veren = q.value(11);
         const QVariantList row = {
             q.value(0),
             zaman,
@@ -133,9 +145,9 @@ void sepetVer2(Call& c) {
             q.value(7),
             q.value(8),
             miktar,
-            fiyat,
+            t.price,
             a.tutar,
-            discountText(q.value(12).toInt() > 0, q.value(11).toDouble(), fiyat, rates),
+            discountText(t),
             rates[0],
             rates[1],
             rates[2],
@@ -153,6 +165,14 @@ void sepetVer2(Call& c) {
             QString(),
             0,
             veren,
+            q.value(12),
+            q.value(13),
+            q.value(14),
+            q.value(15),
+            q.value(16),
+            q.value(17),
+            q.value(18),
+            q.value(4),
             q.value(19),
             q.value(20),
             q.value(21),
@@ -160,17 +180,9 @@ void sepetVer2(Call& c) {
             q.value(23),
             q.value(24),
             q.value(25),
-            q.value(4),
             q.value(26),
             q.value(27),
-            q.value(28),
-            q.value(29),
-            q.value(30),
-            q.value(31),
-            q.value(32),
-            q.value(33),
-            q.value(34),
-            q.value(35).toDouble(),
+            q.value(28).toDouble(),
             rates[3],
         };
         for (size_t i = 0; i < std::size(kBasketColumns); ++i)
@@ -180,9 +192,10 @@ void sepetVer2(Call& c) {
     c.setResult(table);
 }
 
-// Puts an article in a dealer's basket, or adds to its line there. Dealers buy on the
-// catalogue's terms whatever they send; a representative's price and rates stand. Whether the
-// line is a campaign's is the catalogue's word, not the caller's.
+// Puts an article in a dealer's basket, or adds to its line there. Dealers buy on the day's
+// terms whatever they send, and adding to a line keeps its terms; a representative's price and
+// rates stand, set by hand where they differ from the day's. Whether the line is a campaign's is
+// the catalogue's word, not the caller's.
 void sepetEkle2(Call& c) {
     const int carino = c.int32(1);
     const int stokno = c.int32(2);
@@ -191,12 +204,10 @@ void sepetEkle2(Call& c) {
         const Caller caller = callerActingFor(c.store(), c.record<TSonucBilgisi>(0), carino);
         checkQuantity(miktar);
         const Article article = articleFor(c.store(), stokno, caller);
-        ArticleTerms t = article.terms;
-        if (caller.representative()) {
-            const ArticleTerms sent = sentTerms(c);
-            t.price = sent.price;
-            t.rates = sent.rates;
-        }
+        SentTerms given{article.terms, false};
+        if (caller.representative())
+            given = sentTerms(c, article.terms);
+        const ArticleTerms& t = given.terms;
         Sql line(c.store(),
                  QStringLiteral("SELECT sirano, miktar FROM sepet"
                                 " WHERE carino = ? AND stokno = ?"
@@ -207,48 +218,66 @@ void sepetEkle2(Call& c) {
             const int sirano = line.value(0).toInt();
             const double sum = line.value(1).toDouble() + miktar;
             checkQuantity(sum);
+            if (!caller.representative()) {
+                Sql(c.store(), QStringLiteral("UPDATE sepet SET miktar = ? WHERE sirano = ?"),
+                    {sum, sirano})
+                    .exec();
+                return;
+            }
             Sql(c.store(),
                 QStringLiteral("UPDATE sepet SET miktar = ?, birimfiyat = ?, ilkfiyat = ?,"
-                               " ind1 = ?, ind2 = ?, ind3 = ?, ind4 = ?, kampanya = ?, kdv = ?"
-                               " WHERE sirano = ?"),
+                               " ind1 = ?, ind2 = ?, ind3 = ?, ind4 = ?, kampanya = ?, kdv = ?,"
+                               " elle_fiyat = ?, kampanya_gorur = ? WHERE sirano = ?"),
                 {sum, t.price, t.listPrice, t.rates[0], t.rates[1], t.rates[2], t.rates[3],
-                 t.campaign, article.kdv, sirano})
+                 t.campaign, article.kdv, given.byHand ? 1 : 0, caller.seesCampaigns() ? 1 : 0,
+                 sirano})
                 .exec();
             return;
         }
         Sql(c.store(),
             QStringLiteral("INSERT INTO sepet(carino, stokno, barkod, stokadi, miktar, kdv,"
                            " birimfiyat, ilkfiyat, ind1, ind2, ind3, ind4, kampanya,"
-                           " veren_sirano, sec, zaman)"
+                           " veren_sirano, sec, zaman, elle_fiyat, kampanya_gorur)"
                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-                           " COALESCE((SELECT sirano FROM kullanici WHERE sirano = ?), ?), 1, ?)"),
+                           " COALESCE((SELECT sirano FROM kullanici WHERE sirano = ?), ?), 1, ?,"
+                           " ?, ?)"),
             {carino, stokno, article.barkod, article.adi, miktar, article.kdv, t.price, t.listPrice,
              t.rates[0], t.rates[1], t.rates[2], t.rates[3], t.campaign, c.int32(9), caller.user,
-             now()})
+             now(), given.byHand ? 1 : 0, caller.seesCampaigns() ? 1 : 0})
             .exec();
     });
     c.setResult(qint64(1));
 }
 
-// Changes a line's quantity; a representative's price and rates too.
+// Changes a line's quantity; a representative's price and rates too, set by hand where they
+// differ from the day's terms.
 void sepetGuncelle2(Call& c) {
     const int carino = c.int32(1);
     const int sirano = c.int32(10);
     const double miktar = c.real(5);
     c.store().write([&] {
         const Caller caller = callerActingFor(c.store(), c.record<TSonucBilgisi>(0), carino);
-        Sql line(c.store(), QStringLiteral("SELECT 1 FROM sepet WHERE sirano = ? AND carino = ?"),
+        Sql line(c.store(),
+                 QStringLiteral("SELECT ") + lineTermsColumns() +
+                     QStringLiteral(" FROM sepet b"
+                                    " JOIN stok s ON s.stokno = b.stokno"
+                                    " JOIN cari ca ON ca.carino = b.carino") +
+                     lineTermsJoins() + QStringLiteral(" WHERE b.sirano = ? AND b.carino = ?"),
                  {sirano, carino});
-        if (!line.exec().scalar().isValid())
+        line.exec();
+        if (!line.next())
             throw vk::Error(
                 QStringLiteral("Sepet satırı bulunamadı; başka bir oturumda silinmiş olabilir."));
         checkQuantity(miktar);
         if (caller.representative()) {
-            const ArticleTerms t = sentTerms(c);
+            const SentTerms given = sentTerms(c, lineTerms(line, 0).today);
+            const ArticleTerms& t = given.terms;
             Sql(c.store(),
-                QStringLiteral("UPDATE sepet SET miktar = ?, birimfiyat = ?, ind1 = ?, ind2 = ?,"
-                               " ind3 = ?, ind4 = ? WHERE sirano = ?"),
-                {miktar, t.price, t.rates[0], t.rates[1], t.rates[2], t.rates[3], sirano})
+                QStringLiteral("UPDATE sepet SET miktar = ?, birimfiyat = ?, ilkfiyat = ?,"
+                               " ind1 = ?, ind2 = ?, ind3 = ?, ind4 = ?, kampanya = ?,"
+                               " elle_fiyat = ? WHERE sirano = ?"),
+                {miktar, t.price, t.listPrice, t.rates[0], t.rates[1], t.rates[2], t.rates[3],
+                 t.campaign, given.byHand ? 1 : 0, sirano})
                 .exec();
         } else {
             Sql(c.store(), QStringLiteral("UPDATE sepet SET miktar = ? WHERE sirano = ?"),

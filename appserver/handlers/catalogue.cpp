@@ -3,7 +3,6 @@
 
 #include "catalogue/discount.h"
 #include "catalogue/searchtext.h"
-#include "common/utils.h"
 #include "dispatcher.h"
 #include "server/baglantiu.h"
 #include "store/store.h"
@@ -216,8 +215,8 @@ void stokAraGetir(Call& c) {
         const Rates classRates = {row.real(29), row.real(30), row.real(31), row.real(32)};
         const ArticleTerms t = articleTerms(row.real(25), row.real(26), int(row.integer(27)),
                                             classRates, caller.seesCampaigns());
-        const double net =
-            IndirimHesapla(t.price, t.rates[0], t.rates[1], t.rates[2], t.rates[3], 1).net;
+        const LineAmounts one =
+            basketLineAmounts(1, t.price, kdv, t.rates[0], t.rates[1], t.rates[2], t.rates[3]);
         int i = kPlainColumns;
         col[size_t(i++)].append(row.real(21));
         col[size_t(i++)].append(row.real(22));
@@ -228,9 +227,9 @@ void stokAraGetir(Call& c) {
         col[size_t(i++)].append(t.price);
         for (double r : t.rates)
             col[size_t(i++)].append(r);
-        col[size_t(i++)].append(discountText(t.campaign > 0, t.listPrice, t.price, t.rates));
-        col[size_t(i++)].append(net);
-        col[size_t(i++)].append(IkiHaneYuvarla(net * (1 + kdv / 100)));
+        col[size_t(i++)].append(discountText(t));
+        col[size_t(i++)].append(one.netTutar);
+        col[size_t(i++)].append(one.kdvDahilTutar);
         col[size_t(i++)].append(int(row.integer(28)));
         col[size_t(i++)].append(t.campaign);
         ++rows;

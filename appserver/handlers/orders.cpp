@@ -86,9 +86,10 @@ bool choicesHold(Store& store, int teslim, int kargoTuru, int kargoFirma, int ve
 }
 
 // Turns the dealer's selected basket lines into one order and takes them out of the basket;
-// unselected lines stay. The basket's prices are the ones the order keeps. Nothing selected, or
-// a choice that is not known, answers false and changes nothing. The selection is read inside
-// the write transaction, so the same basket sent twice at once makes one order.
+// unselected lines stay. Each line is ordered at its terms as the basket shows them: the day's,
+// or the price a representative set by hand. Nothing selected, or a choice that is not known,
+// answers false and changes nothing. The selection is read inside the write transaction, so the
+// same basket sent twice at once makes one order.
 void siparisKaydet(Call& c) {
     const int carino = c.int32(1);
     const int teslim = c.int32(2);
@@ -113,15 +114,30 @@ void siparisKaydet(Call& c) {
                   {carino, now(), veren, teslim, kargoTuru, kargoFirma, aciklama});
         const qint64 idno = order.exec().lastInsertId();
         Sql lines(store,
-                  QStringLiteral("INSERT INTO siparis_satir(idno, sepet_sirano, stokno, barkod,"
-                                 " stokadi, miktar, teslimedilen, iptal, birimfiyat, ilkfiyat,"
-                                 " ind1, ind2, ind3, ind4, kdv, kampanya, veren_sirano)"
-                                 " SELECT ?, sirano, stokno, barkod, stokadi, miktar, 0, 0,"
-                                 " birimfiyat, ilkfiyat, ind1, ind2, ind3, ind4, kdv, kampanya,"
-                                 " veren_sirano"
-                                 " FROM sepet WHERE carino = ? AND sec = 1 ORDER BY sirano"),
-                  {idno, carino});
-        const int count = lines.exec().rowsAffected();
+                  QStringLiteral("SELECT b.sirano, b.stokno, b.barkod, b.stokadi, b.miktar, s.kdv,"
+                                 " b.veren_sirano, ") +
+                      lineTermsColumns() +
+                      QStringLiteral(" FROM sepet b"
+                                     " JOIN stok s ON s.stokno = b.stokno"
+                                     " JOIN cari ca ON ca.carino = b.carino") +
+                      lineTermsJoins() +
+                      QStringLiteral(" WHERE b.carino = ? AND b.sec = 1 ORDER BY b.sirano"),
+                  {carino});
+        Sql line(store,
+                 QStringLiteral("INSERT INTO siparis_satir(idno, sepet_sirano, stokno, barkod,"
+                                " stokadi, miktar, teslimedilen, iptal, birimfiyat, ilkfiyat,"
+                                " ind1, ind2, ind3, ind4, kdv, kampanya, veren_sirano)"
+                                " VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        int count = 0;
+        lines.exec();
+        while (lines.next()) {
+            const ArticleTerms t = lineTerms(lines, 7).terms(); // after the 7 columns above
+            const QVariant giver = lines.value(6).isNull() ? QVariant() : lines.value(6);
+            line.exec({idno, lines.value(0), lines.value(1), lines.value(2), lines.value(3),
+                       lines.value(4), t.price, t.listPrice, t.rates[0], t.rates[1], t.rates[2],
+                       t.rates[3], lines.value(5), t.campaign, giver});
+            ++count;
+        }
         // What dealers have ordered and not yet received grows by the new open lines.
         Sql(store,
             QStringLiteral("UPDATE stok SET alinansiparis = alinansiparis +"

@@ -1,8 +1,10 @@
 #include "seed/demoseed.h"
 
+#include "catalogue/discount.h"
 #include "catalogue/searchtext.h"
 #include "common/errors.h"
 #include "common/utils.h"
+#include "pricing/pricing.h"
 #include "seed/demodata.h"
 #include "seed/gifwriter.h"
 #include "seed/pdfwriter.h"
@@ -26,8 +28,6 @@ namespace vk::server {
 namespace {
 
 using namespace demo;
-
-using Rates = std::array<double, 4>;
 
 // Each part of the data set draws from its own stream.
 enum Part : quint64 {
@@ -122,30 +122,6 @@ QString searchNames(std::initializer_list<QString> names) {
     return folded.join(u' ');
 }
 
-// The amounts of an invoice line: discounts applied one after another, each rounded to cents.
-struct Amounts {
-    double gross = 0;    // tutar
-    double discount = 0; // toplamindirim
-    double net = 0;      // nettutar
-    double netUnit = 0;  // netbirimfiyat
-    double vat = 0;      // vergi
-};
-
-Amounts lineAmounts(double quantity, double unitPrice, const Rates& rates, double vatRate) {
-    Amounts a;
-    a.gross = IkiHaneYuvarla(quantity * unitPrice);
-    double t = a.gross;
-    for (double r : rates) {
-        if (r > 0)
-            t -= t * r / 100;
-    }
-    a.net = IkiHaneYuvarla(t);
-    a.discount = IkiHaneYuvarla(a.gross - a.net);
-    a.netUnit = quantity != 0 ? IkiHaneYuvarla(a.net / quantity) : 0;
-    a.vat = IkiHaneYuvarla(a.net * vatRate / 100);
-    return a;
-}
-
 enum class Payer { OnTime, Late, InAdvance };
 
 struct Rep {
@@ -166,7 +142,7 @@ struct Dealer {
     int term = 30;
     Payer payer = Payer::OnTime;
     int user = 0;
-    bool campaigns = true; // type-4 users buy at list price
+    bool campaigns = true; // its user sees campaigns (not type 4)
 };
 
 // What later steps need of an article; the rest lives only in the stok row.
@@ -181,19 +157,12 @@ struct Article {
     int status = 1;
 };
 
-struct Pricing {
-    double price = 0;
-    double first = 0;
-    Rates rates{};
-    int campaign = 0;
-};
-
 struct OrderLine {
     int article = 0;
     double quantity = 0;
     double delivered = 0;
     double cancelled = 0;
-    Pricing p;
+    ArticleTerms p;
     int basketNo = 0;
 };
 
@@ -224,7 +193,7 @@ struct InvoiceLine {
     Rates rates{};
     double vat = 20;
     QString note;
-    Amounts a;
+    LineAmounts a;
 };
 
 struct Invoice {
@@ -567,14 +536,14 @@ private:
         return m_groupRates[size_t(m_articles[size_t(article)].group)][size_t(discountClass - 1)];
     }
 
-    Pricing pricingFor(int article, const Dealer& d) const {
+    // Representatives see campaigns, a dealer's own user as its type says.
+    static bool seesCampaigns(const Dealer& d, int user) { return user != d.user || d.campaigns; }
+
+    // What the dealer pays for the article, by the server's rule, bought by user.
+    ArticleTerms pricingFor(int article, const Dealer& d, int user) const {
         const Article& a = m_articles[size_t(article)];
-        Pricing p;
-        p.first = a.listPrice;
-        p.campaign = d.campaigns && a.campaignPrice > 0 ? 1 : 0;
-        p.price = p.campaign ? a.campaignPrice : a.listPrice;
-        p.rates = ratesFor(article, d.discountClass);
-        return p;
+        return articleTerms(a.listPrice, a.campaignPrice, a.campaignPrice > 0 ? 1 : 0,
+                            ratesFor(article, d.discountClass), seesCampaigns(d, user));
     }
 
     void choosePictures(int n) {
@@ -974,7 +943,7 @@ private:
                     while (std::find(chosen.begin(), chosen.end(), article) != chosen.end())
                         article = (article + 1) % n;
                     chosen.push_back(article);
-                    o.lines.push_back(makeOrderLine(rng, article, d, o.status));
+                    o.lines.push_back(makeOrderLine(rng, article, d, o.user, o.status));
                 }
                 if (o.status == 7) {
                     const bool anyDelivered =
@@ -1018,11 +987,11 @@ private:
         }
     }
 
-    OrderLine makeOrderLine(Prng& rng, int article, const Dealer& d, int status) {
+    OrderLine makeOrderLine(Prng& rng, int article, const Dealer& d, int user, int status) {
         OrderLine l;
         l.article = article;
         l.quantity = orderQuantity(rng, m_articles[size_t(article)]);
-        l.p = pricingFor(article, d);
+        l.p = pricingFor(article, d, user);
         const double q = l.quantity;
         switch (status) {
         case 5: {
@@ -1068,7 +1037,7 @@ private:
             for (const OrderLine& l : o.lines) {
                 const Article& a = m_articles[size_t(l.article)];
                 line.exec({o.idno, l.basketNo, l.article + 1, a.code, a.name, l.quantity,
-                           l.delivered, l.cancelled, l.p.price, l.p.first, l.p.rates[0],
+                           l.delivered, l.cancelled, l.p.price, l.p.listPrice, l.p.rates[0],
                            l.p.rates[1], l.p.rates[2], l.p.rates[3], a.vat, l.p.campaign, o.user});
                 const double rest = l.quantity - l.delivered - l.cancelled;
                 if (rest > 0)
@@ -1081,7 +1050,7 @@ private:
             ordered.exec({quantity, article + 1});
     }
 
-    InvoiceLine articleLine(int article, double quantity, const Pricing& p) const {
+    InvoiceLine articleLine(int article, double quantity, const ArticleTerms& p) const {
         const Article& a = m_articles[size_t(article)];
         InvoiceLine l;
         l.article = article;
@@ -1097,10 +1066,11 @@ private:
     static void total(Invoice& inv) {
         double total = 0, discount = 0, vat = 0;
         for (InvoiceLine& l : inv.lines) {
-            l.a = lineAmounts(l.quantity, l.price, l.rates, l.vat);
-            total += l.a.gross;
-            discount += l.a.discount;
-            vat += l.a.vat;
+            l.a = basketLineAmounts(l.quantity, l.price, l.vat, l.rates[0], l.rates[1], l.rates[2],
+                                    l.rates[3]);
+            total += l.a.tutar;
+            discount += l.a.indirimTutar;
+            vat += l.a.vergiTutari;
         }
         inv.total = IkiHaneYuvarla(total);
         inv.discount = IkiHaneYuvarla(discount);
@@ -1147,7 +1117,7 @@ private:
                         const int article = int(rng.below(quint64(n)));
                         inv.lines.push_back(
                             articleLine(article, orderQuantity(rng, m_articles[size_t(article)]),
-                                        pricingFor(article, d)));
+                                        pricingFor(article, d, d.user)));
                     }
                     m_invoices.push_back(std::move(inv));
                 }
@@ -1482,8 +1452,9 @@ private:
                  inv.base, inv.vat, inv.gross});
             for (const InvoiceLine& l : inv.lines)
                 line.exec({inv.idno, idOrNull(l.article + 1), l.code, l.name, l.quantity, l.price,
-                           l.rates[0], l.rates[1], l.rates[2], l.rates[3], l.vat, l.a.gross,
-                           l.a.discount, l.a.netUnit, l.a.net, l.a.vat, l.note});
+                           l.rates[0], l.rates[1], l.rates[2], l.rates[3], l.vat, l.a.tutar,
+                           l.a.indirimTutar, l.a.netBirimFiyat, l.a.netTutar, l.a.vergiTutari,
+                           l.note});
         }
     }
 
@@ -1730,17 +1701,18 @@ private:
         Sql q(m_store,
               QStringLiteral("INSERT INTO sepet(sirano, carino, stokno, barkod, stokadi, miktar,"
                              " kdv, birimfiyat, ilkfiyat, ind1, ind2, ind3, ind4, kampanya,"
-                             " veren_sirano, sec, zaman)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             " veren_sirano, sec, zaman, kampanya_gorur)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         int sirano = m_basketNo;
         for (const Line& l : lines) {
             const Dealer& d = m_dealers.at(l.dealer);
             const int i = pickArticle(l.campaign);
             const Article& a = m_articles[size_t(i)];
-            const Pricing p = pricingFor(i, d);
+            const ArticleTerms p = pricingFor(i, d, l.user);
             q.exec({++sirano, d.carino, i + 1, a.code, a.name, orderQuantity(rng, a), a.vat,
-                    p.price, p.first, p.rates[0], p.rates[1], p.rates[2], p.rates[3], p.campaign,
-                    l.user, l.selected ? 1 : 0, stamp(l.day, l.time)});
+                    p.price, p.listPrice, p.rates[0], p.rates[1], p.rates[2], p.rates[3],
+                    p.campaign, l.user, l.selected ? 1 : 0, stamp(l.day, l.time),
+                    seesCampaigns(d, l.user) ? 1 : 0});
         }
     }
 

@@ -352,10 +352,24 @@ const std::vector<const char*>& version2() {
     return pointers;
 }
 
+// Version 3: basket lines follow the dealer's terms of the day. elle_fiyat marks a line whose
+// price and rates a representative set by hand (it keeps them); kampanya_gorur whether the one
+// who put the line in sees campaigns. Lines written before were priced once: those of
+// representatives keep their price, the others follow.
+const std::vector<const char*> kVersion3 = {
+    "ALTER TABLE sepet ADD COLUMN elle_fiyat INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE sepet ADD COLUMN kampanya_gorur INTEGER NOT NULL DEFAULT 1",
+    "UPDATE sepet SET elle_fiyat = 1"
+    " WHERE veren_sirano IN (SELECT sirano FROM kullanici WHERE tip IN (1, 2))",
+    "UPDATE sepet SET kampanya_gorur = 0"
+    " WHERE veren_sirano IN (SELECT sirano FROM kullanici WHERE tip = 4)",
+};
+
 } // namespace
 
 const std::vector<std::vector<const char*>>& schemaMigrations() {
-    static const std::vector<std::vector<const char*>> migrations = {kVersion1, version2()};
+    static const std::vector<std::vector<const char*>> migrations = {kVersion1, version2(),
+                                                                     kVersion3};
     return migrations;
 }
 

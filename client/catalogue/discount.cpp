@@ -48,5 +48,7 @@ LineAmounts basketLineAmounts(double miktar, double birimFiyat, double kdv, doub
     a.indirimTutar = IkiHaneYuvarla(a.tutar - a.netTutar);
     a.netBirimFiyat = c.netUnitPrice;
     a.vergiTutari = IkiHaneYuvarla(a.netTutar * kdv / 100);
+    a.kdvDahilTutar = IkiHaneYuvarla(a.netTutar + a.vergiTutari);
+    a.kdvDahilBirimFiyat = IkiHaneYuvarla(a.netBirimFiyat * (1 + kdv / 100));
     return a;
 }

@@ -19,13 +19,16 @@ DiscountChain IndirimHesapla(double gross, double ind1, double ind2, double ind3
 // decimal form), "" when none.
 QString discountRatesText(double ind1, double ind2, double ind3, double ind4);
 
-// A basket line's amounts from what it holds.
+// A line's amounts: the one computation of the basket, the orders, the invoices of the demo data,
+// the stock search's net prices and the stock detail dialog.
 struct LineAmounts {
-    double tutar = 0;         // quantity × unit price, rounded
-    double indirimTutar = 0;  // tutar − nettutar
-    double netTutar = 0;      // tutar after the discount chain, rounded
-    double netBirimFiyat = 0; // nettutar / quantity, rounded
-    double vergiTutari = 0;   // nettutar × VAT rate, rounded
+    double tutar = 0;              // quantity × unit price, rounded
+    double indirimTutar = 0;       // tutar − nettutar
+    double netTutar = 0;           // tutar after the discount chain, rounded
+    double netBirimFiyat = 0;      // nettutar / quantity, rounded
+    double vergiTutari = 0;        // nettutar × VAT rate, rounded
+    double kdvDahilTutar = 0;      // nettutar + vergitutari: what the line costs
+    double kdvDahilBirimFiyat = 0; // netbirimfiyat with VAT, rounded
 };
 LineAmounts basketLineAmounts(double miktar, double birimFiyat, double kdv, double ind1,
                               double ind2, double ind3, double ind4);

@@ -1,7 +1,6 @@
 #include "catalogue/stockdetail.h"
 
 #include "catalogue/discount.h"
-#include "common/utils.h"
 #include "server/memtable.h"
 
 #include <algorithm>
@@ -17,6 +16,16 @@ double number(const vk::MemTable& t, const char* field) {
 QString text(const vk::MemTable& t, const char* field) {
     const int c = t.fieldIndex(QString::fromLatin1(field));
     return c < 0 || t.currentRow() < 0 ? QString() : t.displayText(t.currentRow(), c);
+}
+
+// The amounts of the quantity the dialog opens with.
+DetailValues withAmounts(DetailValues v) {
+    const DetailAmounts a = yenidenHesapla(v.birimfiyat, int(clampQuantity(v.quantity)), v.kdvoran,
+                                           v.ind1, v.ind2, v.ind3, v.ind4);
+    v.indtutar = a.indtutar;
+    v.kdvdahiltutar = a.kdvdahiltutar;
+    v.geneltutar = a.geneltutar;
+    return v;
 }
 
 } // namespace
@@ -40,11 +49,8 @@ DetailValues detailValues(DetailMode mode, const vk::MemTable& t, const vk::User
         v.ind4 = number(t, "INDIRIMORANI4");
         v.discountLabel = QStringLiteral("İndirim: %") + text(t, "INDIRIMYAZI");
         v.birimfiyat = number(t, "BIRIMFIYAT");
-        v.indtutar = number(t, "INDIRIMTUTAR");
-        v.kdvdahiltutar = IkiHaneYuvarla(number(t, "NETBIRIMFIYAT") * (v.kdvoran / 100 + 1));
-        v.kdvlifiyat = v.kdvdahiltutar;
         v.quantity = std::trunc(number(t, "MIKTAR"));
-        return v;
+        return withAmounts(v);
     }
 
     v.adi = text(t, "ADI");
@@ -57,8 +63,6 @@ DetailValues detailValues(DetailMode mode, const vk::MemTable& t, const vk::User
         v.ind3 = number(t, "IND3");
         v.ind4 = number(t, "IND4");
         v.birimfiyat = number(t, "FIYAT");
-        v.indtutar = number(t, "NETFIYAT");
-        v.kdvlifiyat = number(t, "KDVDAHIL");
     };
     auto campaignVariant = [&] {
         v.priceLabel = QStringLiteral("Kampanyalı Fiyat:");
@@ -69,7 +73,6 @@ DetailValues detailValues(DetailMode mode, const vk::MemTable& t, const vk::User
         // A negative campaign flag leaves amounts, rates and labels as they start.
         if (k >= 0) {
             fillPlain();
-            v.kdvdahiltutar = number(t, "KDVDAHIL");
             if (k == 0)
                 v.discountLabel = QStringLiteral("İndirim: %") + text(t, "INDIRIMYAZI");
             else
@@ -79,34 +82,27 @@ DetailValues detailValues(DetailMode mode, const vk::MemTable& t, const vk::User
     case DetailMode::NewStock:
         fillPlain();
         v.discountLabel = QStringLiteral("İndirim:  % ") + text(t, "INDIRIMYAZI");
-        v.kdvdahiltutar = IkiHaneYuvarla(number(t, "NETFIYAT") * (v.kdvoran / 100 + 1));
-        if (k > 0) {
+        if (k > 0)
             campaignVariant();
-            v.kdvdahiltutar = number(t, "KDVDAHIL");
-        }
         break;
     case DetailMode::Campaign:
         fillPlain();
         campaignVariant();
-        v.kdvdahiltutar = number(t, "KDVDAHIL");
         break;
-    case DetailMode::BasketLine: break;
+    case DetailMode::BasketLine:
+        break;
     }
-    return v;
-}
-
-double tutarHesapla(double quantity, double kdvlifiyat) {
-    return IkiHaneYuvarla(quantity * kdvlifiyat);
+    return withAmounts(v);
 }
 
 DetailAmounts yenidenHesapla(double birimfiyat, int quantity, double kdvoran, double ind1,
                              double ind2, double ind3, double ind4) {
-    const double gross = birimfiyat * quantity;
-    const DiscountChain c = IndirimHesapla(gross, ind1, ind2, ind3, ind4, quantity);
+    const LineAmounts line =
+        basketLineAmounts(quantity, birimfiyat, kdvoran, ind1, ind2, ind3, ind4);
     DetailAmounts a;
-    a.indtutar = c.discountAmount;
-    a.kdvdahiltutar = IkiHaneYuvarla(c.netUnitPrice * (1 + kdvoran / 100));
-    a.geneltutar = IkiHaneYuvarla(a.kdvdahiltutar * quantity);
+    a.indtutar = line.indirimTutar;
+    a.kdvdahiltutar = line.kdvDahilBirimFiyat;
+    a.geneltutar = line.kdvDahilTutar;
     return a;
 }
 

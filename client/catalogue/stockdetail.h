@@ -18,25 +18,23 @@ struct DetailValues {
     int stokno = 0;
     double kdvoran = 0;
     double ind1 = 0, ind2 = 0, ind3 = 0, ind4 = 0;
-    double kdvlifiyat = 0;
     QString priceLabel = QStringLiteral("Fiyat:");
     QString discountLabel = QStringLiteral("İndirim:");
     double birimfiyat = 0;
-    double indtutar = 0;
-    double kdvdahiltutar = 0;
-    double quantity = 1;         // as the source has it; the dialog brings it into 1..10000
-    bool priceEditable = false;  // the unit price may be typed over
+    double indtutar = 0;        // the discount amount of the quantity
+    double kdvdahiltutar = 0;   // the VAT-inclusive unit price
+    double geneltutar = 0;      // the total including VAT
+    double quantity = 1;        // as the source has it; the dialog brings it into 1..10000
+    bool priceEditable = false; // the unit price may be typed over
     bool pictureFromServer = false;
 };
 
-// The values of the source table's current row for a mode.
+// The values of the source table's current row for a mode, the amounts already computed for the
+// quantity the dialog opens with.
 DetailValues detailValues(DetailMode mode, const vk::MemTable& source, const vk::UserType& user);
 
-// TutarHesapla: the total for the quantity at the VAT-inclusive price.
-double tutarHesapla(double quantity, double kdvlifiyat);
-
-// YenidenHesapla: the discount amount, the VAT-inclusive unit price and the total for a unit
-// price and a whole-number quantity.
+// YenidenHesapla: the discount amount, the VAT-inclusive unit price and the total of a unit
+// price and a whole-number quantity, computed as the basket computes its line.
 struct DetailAmounts {
     double indtutar = 0;
     double kdvdahiltutar = 0;

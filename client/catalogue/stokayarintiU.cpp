@@ -28,11 +28,8 @@ namespace {
 
 const QString kAmount = QStringLiteral("#,###,##0.00");
 
-// Without group separators: the box accepts digits and a decimal point only.
 QString quantityText(double q) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(q, 'g', 15);
+    return QString::number(qint64(q));
 }
 
 QPixmap defaultPicture(QSize size) {
@@ -74,9 +71,9 @@ QString text(const vk::MemTable& t, const char* field) {
 } // namespace
 
 QuantityBox::QuantityBox(QWidget* parent) : QLineEdit(parent) {
-    const QString point = QRegularExpression::escape(QLocale().decimalPoint());
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[+-]?[0-9]*(") + point + QStringLiteral("[0-9]*)?")), this));
+    // Whole pieces only: the server refuses a fraction of one.
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, &QuantityBox::quantityChanged);
 }
@@ -96,9 +93,9 @@ void QuantityBox::step(int by) {
 
 void QuantityBox::clamp() {
     bool ok = false;
-    const double v = QLocale().toDouble(text().trimmed(), &ok);
+    const qint64 v = text().trimmed().toLongLong(&ok);
     if (ok && (v < 1 || v > 10000))
-        setQuantity(v);
+        setQuantity(double(v));
 }
 
 void QuantityBox::keyPressEvent(QKeyEvent* event) {
@@ -205,7 +202,8 @@ Tstokayarinti::Tstokayarinti(DetailMode mode, const DetailValues& values, QWidge
     layout->addLayout(middle);
 
     auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Basket), QStringLiteral("Sipariş ekle"), this);
+    Button1 =
+        new QPushButton(vk::appIcon(vk::AppIcon::Basket), QStringLiteral("Sipariş ekle"), this);
     Button2 = new QPushButton(QStringLiteral("Vazgeç"), this);
     for (QPushButton* b : {Button1, Button2}) {
         b->setAutoDefault(false);
@@ -218,22 +216,16 @@ Tstokayarinti::Tstokayarinti(DetailMode mode, const DetailValues& values, QWidge
     connect(Button1, &QPushButton::clicked, this, &Tstokayarinti::confirm);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The amounts come computed for the quantity, which is set last.
     setAmount(birimfiyat, values.birimfiyat);
     setAmount(indtutar, values.indtutar);
     setAmount(kdvdahiltutar, values.kdvdahiltutar);
+    setAmount(geneltutar, values.geneltutar);
     adet->installEventFilter(this);
-    connect(adet, &QuantityBox::quantityChanged, this, [this] {
-        TutarHesapla();
-        YenidenHesapla();
-    });
-    // The quantity comes last; a basket line's quantity other than 1 recomputes at once.
+    connect(adet, &QuantityBox::quantityChanged, this, &Tstokayarinti::YenidenHesapla);
     {
         const QSignalBlocker block(adet);
         adet->setQuantity(values.quantity);
-    }
-    if (mode == DetailMode::BasketLine && clampQuantity(values.quantity) != 1) {
-        TutarHesapla();
-        YenidenHesapla();
     }
     adet->setFocus();
     adet->selectAll();
@@ -251,10 +243,6 @@ double Tstokayarinti::amount(QLineEdit* box) const {
     bool ok = false;
     const double v = QLocale().toDouble(t, &ok);
     return ok ? v : 0.0;
-}
-
-void Tstokayarinti::TutarHesapla() {
-    setAmount(geneltutar, tutarHesapla(wholeQuantity(adet->text()), m_values.kdvlifiyat));
 }
 
 void Tstokayarinti::YenidenHesapla() {
@@ -282,8 +270,6 @@ bool Tstokayarinti::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Tstokayarinti::event(QEvent* e) {
-    if (e->type() == QEvent::Show)
-        TutarHesapla();
     if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
         ResimGoster();
     return QDialog::event(e);
@@ -316,14 +302,14 @@ void Tstokayarinti::setPicture(const QImage& image) {
 void Tstokayarinti::confirm() {
     adet->clamp();
     bool ok = false;
-    const double quantity = QLocale().toDouble(adet->text().trimmed(), &ok);
+    const qint64 quantity = adet->text().trimmed().toLongLong(&ok);
     if (!ok) {
         vk::showGeneralError(QStringLiteral("'%1' geçerli bir miktar değil").arg(adet->text()));
         return;
     }
     try {
         if (onConfirm)
-            onConfirm(clampQuantity(quantity), amount(birimfiyat));
+            onConfirm(clampQuantity(double(quantity)), amount(birimfiyat));
     } catch (const vk::Error& e) {
         vk::showGeneralError(e.text());
         return;
@@ -384,13 +370,12 @@ bool SepeteStokEkle(DetailContext& ctx, const vk::MemTable& source, double quant
         TServerMethods1Client proxy(ctx.bagc);
         // The price and the rates are always the row's: a price typed into the dialog only
         // changes what the dialog shows.
-        result = proxy.SepetEkle2(std::move(copy), ctx.sbilgi->CARINO(),
-                                  int(number(source, "STOK_STOKNO")), text(source, "BARKOD"),
-                                  text(source, "ADI"), quantity, std::trunc(number(source, "KDV")),
-                                  number(source, "FIYAT"), number(source, "IND1"),
-                                  ctx.sbilgi->Sirano(), int(number(source, "K")),
-                                  number(source, "IND2"), number(source, "IND3"),
-                                  number(source, "IND4"));
+        result = proxy.SepetEkle2(
+            std::move(copy), ctx.sbilgi->CARINO(), int(number(source, "STOK_STOKNO")),
+            text(source, "BARKOD"), text(source, "ADI"), quantity,
+            std::trunc(number(source, "KDV")), number(source, "FIYAT"), number(source, "IND1"),
+            ctx.sbilgi->Sirano(), int(number(source, "K")), number(source, "IND2"),
+            number(source, "IND3"), number(source, "IND4"));
     }
     if (result == 1 && ctx.SepetiYenile)
         ctx.SepetiYenile();

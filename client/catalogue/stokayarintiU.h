@@ -21,9 +21,8 @@ class MemTable;
 class ServerConnection;
 } // namespace vk
 
-// The quantity box: whole numbers 1 to 10000 with up and down arrows; it takes typed digits,
-// signs and the decimal separator, and brings a value outside the range back when it loses the
-// focus.
+// The quantity box: whole numbers 1 to 10000 with up and down arrows; it takes typed digits
+// only, and brings a value outside the range back when it loses the focus.
 class QuantityBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -54,14 +53,14 @@ public:
     QLabel* model;
     QLabel* resim;
     QuantityBox* adet;
-    QLabel* Label2;        // "Fiyat:" / "Kampanyalı Fiyat:"
+    QLabel* Label2; // "Fiyat:" / "Kampanyalı Fiyat:"
     QLineEdit* birimfiyat;
-    QLabel* indirimoran;   // the discount text
+    QLabel* indirimoran; // the discount text
     QLineEdit* indtutar;
     QLineEdit* kdvdahiltutar;
     QLineEdit* geneltutar;
-    QPushButton* Button1;  // "Sipariş ekle"
-    QPushButton* Button2;  // "Vazgeç"
+    QPushButton* Button1; // "Sipariş ekle"
+    QPushButton* Button2; // "Vazgeç"
 
     DetailMode mode() const { return m_mode; }
     const DetailValues& values() const { return m_values; }
@@ -71,7 +70,7 @@ public:
     // this; an error it raises is shown and the dialog stays open.
     std::function<void(double quantity, double unitPrice)> onConfirm;
 
-    void TutarHesapla();
+    // The amounts for the quantity and the unit price shown, as the basket computes the line.
     void YenidenHesapla();
     void setPicture(const QImage& image);
     bool hasPicture() const { return m_hasPicture; }

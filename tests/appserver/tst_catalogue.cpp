@@ -6,6 +6,7 @@
 
 #include "appserver.h"
 #include "handlers/handlers.h"
+#include "pricing/pricing.h"
 #include "seed/demoseed.h"
 #include "store/schema.h"
 #include "store/sqlitestore.h"
@@ -109,6 +110,10 @@ QList<int> stoknos(const vk::MemTable& t) {
 using vk::test::serverErrorOf;
 
 const QString kQuantityError = QStringLiteral("Miktar 0'dan büyük ve en çok 10000 olmalı");
+QString fractionError(const char* quantity) {
+    return QStringLiteral("Miktar tam sayı olmalı: %1 adet sepete yazılamaz")
+        .arg(QLatin1String(quantity));
+}
 const QString kRefused = QStringLiteral("Bu işlem için yetkiniz yok");
 const QString kLineGone =
     QStringLiteral("Sepet satırı bulunamadı; başka bir oturumda silinmiş olabilir.");
@@ -151,19 +156,27 @@ class CatalogueTest : public QObject {
     }
 
     int add(const QString& ws, int stokno, double miktar, double fiyat = 1, double ind1 = 0,
-            int carino = 120) {
+            int carino = 120, double ind2 = 0) {
         auto bilgi = login(ws, carino);
         const int user = bilgi->Sirano();
         return proxy().SepetEkle2(std::move(bilgi), carino, stokno, QStringLiteral("?"),
-                                  QStringLiteral("?"), miktar, 1, fiyat, ind1, user, 1, 0, 0, 0);
+                                  QStringLiteral("?"), miktar, 1, fiyat, ind1, user, 1, ind2, 0, 0);
     }
 
     int update(const QString& ws, int sirano, double miktar, double fiyat = 1, double ind1 = 0,
-               int carino = 120) {
+               int carino = 120, double ind2 = 0) {
         auto bilgi = login(ws, carino);
         const int user = bilgi->Sirano();
         return proxy().SepetGuncelle2(std::move(bilgi), carino, 0, {}, {}, miktar, 1, fiyat, ind1,
-                                      user, sirano, 0, 0, 0);
+                                      user, sirano, ind2, 0, 0);
+    }
+
+    void setListPrice(int stokno, double price) {
+        store().write([&] {
+            Sql(store(), QStringLiteral("UPDATE stok SET listefiyat = ? WHERE stokno = ?"),
+                {price, stokno})
+                .exec();
+        });
     }
 
     void clearBasket(int carino = 120) {
@@ -336,8 +349,11 @@ private slots:
             << "WS-BAYI" << 0 << "VLK-100010" << 170.0 << 0.0 << 0.0 << "15" << 1 << 170.0;
         QTest::newRow("type 4 sees no campaign")
             << "WS-BAYI4" << 0 << "VLK-100010" << 200.0 << 20.0 << 0.0 << "20" << 0 << 0.0;
-        QTest::newRow("a representative for that dealer sees it")
-            << "WS-TEMSILCI" << 121 << "VLK-100010" << 170.0 << 0.0 << 0.0 << "15" << 1 << 170.0;
+        QTest::newRow("a representative sees it, for a dealer of another class")
+            << "WS-TEMSILCI" << 120 << "VLK-100010" << 170.0 << 0.0 << 0.0 << "15" << 1 << 170.0;
+        // Class 2 nets 160 on its own terms: the row shows those, no campaign at all.
+        QTest::newRow("campaign dearer than the dealer's own net price")
+            << "WS-TEMSILCI" << 121 << "VLK-100010" << 200.0 << 20.0 << 0.0 << "20" << 0 << 0.0;
     }
 
     void prices() {
@@ -356,13 +372,59 @@ private slots:
         QTEST(v("INDIRIMYAZI").toString(), "indirimYazi");
         QTEST(v("K").toInt(), "k");
         QTEST(v("KAMPFIYAT").toDouble(), "kampFiyat");
-        const double net =
-            IndirimHesapla(v("FIYAT").toDouble(), v("IND1").toDouble(), v("IND2").toDouble(),
-                           v("IND3").toDouble(), v("IND4").toDouble(), 1)
-                .net;
-        QCOMPARE(v("NETFIYAT").toDouble(), net);
-        QCOMPARE(v("KDVDAHIL").toDouble(), IkiHaneYuvarla(net * (1 + v("KDV").toDouble() / 100)));
+        // One piece as a basket line of it.
+        const LineAmounts one =
+            basketLineAmounts(1, v("FIYAT").toDouble(), v("KDV").toDouble(), v("IND1").toDouble(),
+                              v("IND2").toDouble(), v("IND3").toDouble(), v("IND4").toDouble());
+        QCOMPARE(v("NETFIYAT").toDouble(), one.netTutar);
+        QCOMPARE(v("KDVDAHIL").toDouble(), one.kdvDahilTutar);
         QVERIFY(v("LISTEFIYAT1").toDouble() >= v("FIYAT").toDouble());
+    }
+
+    // What a dealer pays: the lower of the campaign price and its own net price; a user who sees
+    // no campaigns always its own.
+    void pricingRule_data() {
+        QTest::addColumn<double>("list");
+        QTest::addColumn<double>("campaignPrice");
+        QTest::addColumn<int>("campaign");
+        QTest::addColumn<QList<double>>("rates");
+        QTest::addColumn<bool>("seesCampaigns");
+        QTest::addColumn<bool>("onCampaign");
+        QTest::addColumn<double>("net");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("campaign better")
+            << 200.0 << 170.0 << 1 << QList<double>{10, 0, 0, 0} << true << true << 170.0 << "15";
+        QTest::newRow("own net better") << 1940.0 << 1654.66 << 1 << QList<double>{25, 10, 5, 2}
+                                        << true << false << 1219.14 << "25+10+5+2";
+        QTest::newRow("both the same: own terms")
+            << 200.0 << 160.0 << 1 << QList<double>{20, 0, 0, 0} << true << false << 160.0 << "20";
+        QTest::newRow("type 4, campaign better")
+            << 200.0 << 170.0 << 1 << QList<double>{10, 0, 0, 0} << false << false << 180.0 << "10";
+        QTest::newRow("no rates") << 200.0 << 150.0 << 1 << QList<double>{0, 0, 0, 0} << true
+                                  << true << 150.0 << "25";
+        QTest::newRow("no rates, no campaign")
+            << 200.0 << 0.0 << 0 << QList<double>{0, 0, 0, 0} << true << false << 200.0 << "";
+        QTest::newRow("a campaign without a price is none")
+            << 200.0 << 0.0 << 1 << QList<double>{10, 0, 0, 0} << true << false << 180.0 << "10";
+    }
+
+    void pricingRule() {
+        QFETCH(double, list);
+        QFETCH(double, campaignPrice);
+        QFETCH(int, campaign);
+        QFETCH(QList<double>, rates);
+        QFETCH(bool, seesCampaigns);
+        QFETCH(bool, onCampaign);
+        const ArticleTerms t = articleTerms(
+            list, campaignPrice, campaign, {rates[0], rates[1], rates[2], rates[3]}, seesCampaigns);
+        QCOMPARE(t.listPrice, list);
+        QCOMPARE(t.campaign, onCampaign ? campaign : 0);
+        QCOMPARE(t.campaignPrice, onCampaign ? campaignPrice : 0.0);
+        QCOMPARE(t.price, onCampaign ? campaignPrice : list);
+        QCOMPARE(t.rates[0], onCampaign ? 0.0 : rates[0]);
+        QTEST(IndirimHesapla(t.price, t.rates[0], t.rates[1], t.rates[2], t.rates[3], 1).net,
+              "net");
+        QTEST(discountText(t), "text");
     }
 
     // A search goes through the full-text index and reads articles by their key only.
@@ -510,30 +572,75 @@ private slots:
         clearBasket();
     }
 
+    // A representative's price and rates are set by hand where they differ from the dealer's
+    // terms of the day: they stay when the catalogue changes. Sent as the day's, the line follows.
+    void handSetPricesStay() {
+        clearBasket();
+        QCOMPARE(add(QStringLiteral("WS-TEMSILCI"), 6, 3, 180.4, 12.5), 1); // the day's terms
+        QCOMPARE(add(QStringLiteral("WS-TEMSILCI"), 1, 4, 99.5, 12.5), 1);  // by hand
+        setListPrice(6, 225.5);
+        setListPrice(1, 1543.2);
+        vk::MemTable t;
+        basket(t);
+        QCOMPARE(stoknos(t), (QList<int>{6, 1}));
+        auto v = [&](int row, const char* field) {
+            return t.value(row, QString::fromLatin1(field)).toDouble();
+        };
+        QCOMPARE(v(0, "BIRIMFIYAT"), 225.5);
+        QCOMPARE(v(0, "INDIRIMORANI1"), 12.5);
+        QCOMPARE(v(0, "NETTUTAR"), basketLineAmounts(3, 225.5, 20, 12.5, 0, 0, 0).netTutar);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 99.5);
+        QCOMPARE(v(1, "INDIRIMORANI1"), 12.5);
+        const int byHand = t.value(1, QStringLiteral("SIRANO")).toInt();
+
+        // The dealer adds pieces and changes the quantity: the price set by hand stays.
+        QCOMPARE(add(QStringLiteral("WS-BAYI"), 1, 1), 1);
+        QCOMPARE(update(QStringLiteral("WS-BAYI"), byHand, 6), 1);
+        basket(t);
+        QCOMPARE(v(1, "MIKTAR"), 6.0);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 99.5);
+        // The representative sends what the line shows with another quantity: still by hand.
+        QCOMPARE(update(QStringLiteral("WS-TEMSILCI"), byHand, 7, 99.5, 12.5), 1);
+        basket(t);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 99.5);
+        // Sent at the day's terms, it follows them again.
+        QCOMPARE(update(QStringLiteral("WS-TEMSILCI"), byHand, 7, 1543.2, 25, 120, 10), 1);
+        setListPrice(1, 1234.56);
+        setListPrice(6, 180.4);
+        basket(t);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 1234.56);
+        QCOMPARE(v(1, "INDIRIMORANI2"), 10.0);
+        QCOMPARE(v(0, "BIRIMFIYAT"), 180.4);
+        clearBasket();
+    }
+
+    // Whole pieces from 1 to 10000; a refused quantity changes nothing.
     void quantities_data() {
         QTest::addColumn<double>("inBasket"); // 0: no line yet
         QTest::addColumn<double>("added");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("zero") << 0.0 << 0.0 << false;
-        QTest::newRow("negative") << 0.0 << -1.0 << false;
-        QTest::newRow("over the most") << 0.0 << 10001.0 << false;
-        QTest::newRow("the most") << 0.0 << 10000.0 << true;
-        QTest::newRow("a sum over the most") << 6000.0 << 4001.0 << false;
-        QTest::newRow("a sum of the most") << 6000.0 << 4000.0 << true;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("zero") << 0.0 << 0.0 << kQuantityError;
+        QTest::newRow("negative") << 0.0 << -1.0 << kQuantityError;
+        QTest::newRow("over the most") << 0.0 << 10001.0 << kQuantityError;
+        QTest::newRow("the most") << 0.0 << 10000.0 << QString();
+        QTest::newRow("a fraction") << 0.0 << 2.5 << fractionError("2,5");
+        QTest::newRow("less than one piece") << 0.0 << 0.5 << fractionError("0,5");
+        QTest::newRow("a fraction to a line") << 2.0 << 0.5 << fractionError("0,5");
+        QTest::newRow("a sum over the most") << 6000.0 << 4001.0 << kQuantityError;
+        QTest::newRow("a sum of the most") << 6000.0 << 4000.0 << QString();
     }
 
     void quantities() {
         QFETCH(double, inBasket);
         QFETCH(double, added);
-        QFETCH(bool, accepted);
+        QFETCH(QString, error);
         clearBasket();
         if (inBasket > 0)
             add(QStringLiteral("WS-BAYI"), 1, inBasket);
-        QCOMPARE(serverErrorOf([&] { add(QStringLiteral("WS-BAYI"), 1, added); }),
-                 accepted ? QString() : kQuantityError);
+        QCOMPARE(serverErrorOf([&] { add(QStringLiteral("WS-BAYI"), 1, added); }), error);
         vk::MemTable t;
         basket(t);
-        const double kept = accepted ? inBasket + added : inBasket;
+        const double kept = error.isEmpty() ? inBasket + added : inBasket;
         QCOMPARE(t.recordCount() > 0 ? t.value(0, QStringLiteral("MIKTAR")).toDouble() : 0.0, kept);
 
         // Changing a line's quantity is held to the same bounds.
@@ -543,7 +650,9 @@ private slots:
             basket(t);
             const int sirano = t.value(0, QStringLiteral("SIRANO")).toInt();
             QCOMPARE(serverErrorOf([&] { update(QStringLiteral("WS-BAYI"), sirano, added); }),
-                     accepted ? QString() : kQuantityError);
+                     error);
+            basket(t);
+            QCOMPARE(t.value(0, QStringLiteral("MIKTAR")).toDouble(), error.isEmpty() ? added : 1);
         }
         clearBasket();
     }
@@ -726,7 +835,7 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("v1"));
 
         SqliteStore upgraded(path);
-        QCOMPARE(upgraded.migrate(), 2);
+        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
         QStringList keys;
         for (const QString& code : {a.barkod, a.oem1, a.ureticikodu, a.ozelkod})
             keys.append(searchCodeKey(code));
@@ -741,6 +850,51 @@ private slots:
         Sql indexed(upgraded, QStringLiteral("SELECT rowid FROM stok_ara WHERE stok_ara MATCH ?"),
                     {QStringLiteral("\"1K0615301AA\" AND \"CAGRI\"")});
         QCOMPARE(indexed.exec().scalar().toInt(), 1);
+    }
+
+    // Basket lines written before prices followed the day: a representative's keep their price,
+    // the others follow; a type-4 user's see no campaigns.
+    void migratingMarksHandSetLines() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v2.db"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v2"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (int version = 0; version < 2; ++version) {
+                for (const char* statement : schemaMigrations().at(size_t(version)))
+                    QVERIFY2(q.exec(QString::fromUtf8(statement)),
+                             qPrintable(q.lastError().text()));
+            }
+            for (const char* statement : {
+                     "INSERT INTO schema_version VALUES (2)",
+                     "INSERT INTO cari(carino, carikod, cariadi) VALUES (1, '1', 'A')",
+                     "INSERT INTO stok(stokno, barkod, adi) VALUES (1, 'B', 'C')",
+                     "INSERT INTO kullanici(sirano, adi, sifre, tip) VALUES (1, 'T1', '', 1),"
+                     " (2, 'T2', '', 2), (3, 'B3', '', 3), (4, 'B4', '', 4)",
+                     "INSERT INTO sepet(sirano, carino, stokno, miktar, kdv, birimfiyat,"
+                     " veren_sirano, zaman) VALUES (1, 1, 1, 1, 20, 10, 1, ''),"
+                     " (2, 1, 1, 1, 20, 10, 2, ''), (3, 1, 1, 1, 20, 10, 3, ''),"
+                     " (4, 1, 1, 1, 20, 10, 4, ''), (5, 1, 1, 1, 20, 10, NULL, '')",
+                 })
+                QVERIFY2(q.exec(QString::fromUtf8(statement)), qPrintable(q.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+
+        SqliteStore upgraded(path);
+        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
+        Sql lines(upgraded, QStringLiteral("SELECT sirano || ':' || elle_fiyat || kampanya_gorur"
+                                           " FROM sepet ORDER BY sirano"));
+        lines.exec();
+        QStringList flags;
+        while (lines.next())
+            flags.append(lines.value(0).toString());
+        QCOMPARE(flags, (QStringList{QStringLiteral("1:11"), QStringLiteral("2:11"),
+                                     QStringLiteral("3:01"), QStringLiteral("4:00"),
+                                     QStringLiteral("5:01")}));
     }
 };
 

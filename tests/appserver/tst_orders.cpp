@@ -5,6 +5,7 @@
 
 #include "store/store.h"
 
+#include "catalogue/discount.h"
 #include "common/errors.h"
 #include "server/connection.h"
 #include "server/memtable.h"
@@ -92,16 +93,18 @@ class OrdersTest : public QObject {
         return via.SiparisKaydet(std::move(bilgi), carino, teslim, kargo, note, veren, firma);
     }
 
-    // A basket line with its own value in every column an order copies.
-    int addLine(int carino, int stokno, double miktar, int sec, int veren) {
+    // A basket line with its own value in every column an order copies; by hand, its price and
+    // rates are a representative's.
+    int addLine(int carino, int stokno, double miktar, int sec, const QVariant& veren,
+                bool byHand = false) {
         Sql insert(store(),
                    QStringLiteral("INSERT INTO sepet(carino, stokno, barkod, stokadi, miktar, kdv,"
                                   " birimfiyat, ilkfiyat, ind1, ind2, ind3, ind4, kampanya,"
-                                  " veren_sirano, sec, zaman)"
+                                  " veren_sirano, sec, zaman, elle_fiyat)"
                                   " SELECT ?, stokno, barkod, adi, ?, kdv, listefiyat * 0.9,"
-                                  " listefiyat, 25, 10, 5, 2.5, ?, ?, ?, '2026-01-02 10:00:00'"
+                                  " listefiyat, 25, 10, 5, 2.5, ?, ?, ?, '2026-01-02 10:00:00', ?"
                                   " FROM stok WHERE stokno = ?"),
-                   {carino, miktar, stokno % 2, veren, sec, stokno});
+                   {carino, miktar, stokno % 2, veren, sec, byHand ? 1 : 0, stokno});
         int sirano = 0;
         store().write([&] { sirano = int(insert.exec().lastInsertId()); });
         return sirano;
@@ -131,6 +134,14 @@ class OrdersTest : public QObject {
             out += rows(QString::fromLatin1(sql));
         out += rows(kOrderedSql);
         return out.join(u'\n');
+    }
+
+    void setListPrices(double first, double second) {
+        store().write([&] {
+            Sql price(store(), QStringLiteral("UPDATE stok SET listefiyat = ? WHERE stokno = ?"));
+            price.exec({first, 1});
+            price.exec({second, 2});
+        });
     }
 
     void clear() {
@@ -210,19 +221,23 @@ private slots:
         QTEST(rowsOf(t), "rows");
     }
 
-    // The selected lines become one order with the choices sent, copied as the basket held
-    // them and left open; the unselected line and another dealer's basket stay.
+    // The selected lines become one order with the choices sent and are left open: a line set
+    // by hand as the basket held it, any other at the day's terms, also one whose giver is gone.
+    // The unselected line and another dealer's basket stay.
     void ordering() {
         const int bayi = userOf(QStringLiteral("WS-BAYI"));
         const int temsilci = userOf(QStringLiteral("WS-TEMSILCI"));
-        const int first = addLine(120, 3, 2, 1, bayi);
+        const int first = addLine(120, 3, 2, 1, QVariant());
         const int kept = addLine(120, 1, 5, 0, bayi);
-        const int last = addLine(120, 2, 7.5, 1, temsilci);
+        const int last = addLine(120, 2, 7.5, 1, temsilci, true);
         const int other = addLine(121, 1, 1, 1, temsilci);
-        const QStringList selected = rows(QStringLiteral("SELECT sirano, ") + kCopied +
-                                              QStringLiteral(" FROM sepet WHERE sirano IN (?, ?)"
-                                                             " ORDER BY sirano"),
-                                          {first, last});
+        // The catalogue holds no rates: the day's terms are the list price.
+        const QStringList selected = {
+            QStringLiteral("%1|3|VLK-3|SİS FARI SAĞ|2|950|950|0|0|0|0|20|0|").arg(first),
+            rows(QStringLiteral("SELECT sirano, ") + kCopied +
+                     QStringLiteral(" FROM sepet WHERE sirano = ?"),
+                 {last})
+                .value(0)};
         const QStringList orderedBefore = rows(kOrderedSql);
         const qint64 logged = number(QStringLiteral(
             "SELECT COUNT(*) FROM sepet_log WHERE islem = 'siparis' AND carino = 120"));
@@ -254,6 +269,40 @@ private slots:
         QCOMPARE(number(QStringLiteral(
                      "SELECT COUNT(*) FROM sepet_log WHERE islem = 'siparis' AND carino = 120")),
                  logged + 1);
+    }
+
+    // A dealer's basket shows and orders the day's price: after the list price rose 25 % the
+    // line is worth the new one. A price a representative set by hand stays.
+    void priceRoseByAQuarter() {
+        auto add = [&](const QString& ws, int stokno, double miktar, double fiyat) {
+            auto bilgi = login(proxy(), ws, 120);
+            const int user = bilgi->Sirano();
+            QCOMPARE(proxy().SepetEkle2(std::move(bilgi), 120, stokno, {}, {}, miktar, 0, fiyat, 0,
+                                        user, 0, 0, 0, 0),
+                     1);
+        };
+        add(QStringLiteral("WS-BAYI"), 1, 2, 1);
+        add(QStringLiteral("WS-TEMSILCI"), 2, 3, 150); // by hand
+        setListPrices(1543.2, 225.5);                  // 1234.56 and 180.4 up by a quarter
+
+        vk::MemTable t;
+        vk::loadFromDataPacket(t, proxy().SepetVer2(120));
+        QCOMPARE(t.recordCount(), 2);
+        auto v = [&](int row, const char* field) {
+            return t.value(row, QString::fromLatin1(field)).toDouble();
+        };
+        const LineAmounts risen = basketLineAmounts(2, 1543.2, 20, 0, 0, 0, 0);
+        QCOMPARE(v(0, "BIRIMFIYAT"), 1543.2);
+        QCOMPARE(v(0, "TUTAR"), risen.tutar);
+        QCOMPARE(v(0, "VERGITUTARI"), risen.vergiTutari);
+        QCOMPARE(v(1, "BIRIMFIYAT"), 150.0);
+
+        QVERIFY(order(QStringLiteral("WS-BAYI"), 120, 1, 1, 1));
+        QCOMPARE(
+            rows(QStringLiteral(
+                "SELECT stokno, miktar, birimfiyat, ilkfiyat FROM siparis_satir ORDER BY stokno")),
+            (QStringList{QStringLiteral("1|2|1543.2|1543.2"), QStringLiteral("2|3|150|180.4")}));
+        setListPrices(1234.56, 180.4);
     }
 
     // Answered false with nothing changed: the basket, the orders, the log, the waited-for

@@ -3,6 +3,7 @@
 
 #include "common/errors.h"
 #include "common/utils.h"
+#include "pricing/pricing.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
@@ -442,31 +443,67 @@ private slots:
                      .toString(),
                  QStringLiteral("6"));
 
-        // The first dealer's basket: three lines, one left out of the order, priced as the
-        // article and the dealer's class say.
+        // The first dealer's basket: three lines, one left out of the order.
         QCOMPARE(number(store(), QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = 1")), 3);
         QCOMPARE(number(store(),
                         QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = 1 AND sec = 0")),
                  1);
         QCOMPARE(
-            number(
-                store(),
-                QStringLiteral(
-                    "SELECT COUNT(*) FROM sepet b JOIN stok s ON s.stokno = b.stokno"
-                    " JOIN cari c ON c.carino = b.carino"
-                    " JOIN iskonto_grup g ON g.anagrup = s.anagrup AND g.sinif = c.iskonto_sinifi"
-                    " WHERE b.barkod <> s.barkod OR b.stokadi <> s.adi OR b.ilkfiyat <> "
-                    "s.listefiyat"
-                    " OR b.birimfiyat <> CASE WHEN b.kampanya = 1 THEN s.kampfiyat ELSE "
-                    "s.listefiyat END"
-                    " OR (b.kampanya = 1 AND s.kampanya = 0)"
-                    " OR (NOT EXISTS (SELECT 1 FROM stok_iskonto i WHERE i.stokno = s.stokno)"
-                    "     AND (b.ind1 <> g.ind1 OR b.ind2 <> g.ind2 OR b.ind3 <> g.ind3"
-                    "          OR b.ind4 <> g.ind4))")),
+            number(store(), QStringLiteral("SELECT COUNT(*) FROM sepet b JOIN stok s"
+                                           " ON s.stokno = b.stokno"
+                                           " WHERE b.barkod <> s.barkod OR b.stokadi <> s.adi")),
             0);
         // Sepet numbers continue after those the ordered lines came from.
         QVERIFY(number(store(), QStringLiteral("SELECT MIN(sirano) FROM sepet")) >
                 number(store(), QStringLiteral("SELECT MAX(sepet_sirano) FROM siparis_satir")));
+    }
+
+    // Basket and order lines carry what the server's pricing asks of their dealer for the one
+    // who put them in: never a campaign price with the class's rates on top.
+    void linesArePricedAsTheServerPrices_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("basket") << QStringLiteral("sepet");
+        QTest::newRow("orders") << QStringLiteral("siparis_satir");
+    }
+
+    void linesArePricedAsTheServerPrices() {
+        QFETCH(QString, table);
+        const QString carino =
+            table == u"sepet" ? QStringLiteral("l.carino")
+                              : QStringLiteral("(SELECT carino FROM siparis WHERE idno = l.idno)");
+        Sql lines(store(), QStringLiteral(
+                               "SELECT l.stokno, c.iskonto_sinifi, k.tip, l.birimfiyat, l.ilkfiyat,"
+                               " l.ind1, l.ind2, l.ind3, l.ind4, l.kampanya, l.kdv FROM %1 l"
+                               " JOIN cari c ON c.carino = %2"
+                               " JOIN kullanici k ON k.sirano = l.veren_sirano")
+                               .arg(table, carino));
+        lines.exec();
+        int count = 0;
+        int onCampaign = 0;
+        while (lines.next()) {
+            const Article a = articleFor(store(), lines.value(0).toInt(), lines.value(1).toInt(),
+                                         lines.value(2).toInt() != 4);
+            const ArticleTerms& t = a.terms;
+            const QByteArray line =
+                QStringLiteral("%1 article %2").arg(table, lines.value(0).toString()).toUtf8();
+            QVERIFY2(lines.value(3).toDouble() == t.price, line.constData());
+            QVERIFY2(lines.value(4).toDouble() == t.listPrice, line.constData());
+            for (int i = 0; i < 4; ++i)
+                QVERIFY2(lines.value(5 + i).toDouble() == t.rates[size_t(i)], line.constData());
+            QVERIFY2(lines.value(9).toInt() == t.campaign, line.constData());
+            QVERIFY2(lines.value(10).toDouble() == a.kdv, line.constData());
+            onCampaign += t.campaign > 0;
+            ++count;
+        }
+        QVERIFY(count > 0);
+        if (table == u"siparis_satir")
+            QVERIFY(onCampaign > 0);
+        if (table == u"sepet")
+            QCOMPARE(number(store(), QStringLiteral("SELECT COUNT(*) FROM sepet b JOIN kullanici k"
+                                                    " ON k.sirano = b.veren_sirano"
+                                                    " WHERE b.kampanya_gorur <> (k.tip <> 4)"
+                                                    " OR b.elle_fiyat <> 0")),
+                     0);
     }
 
     void registersWorkstation_data() {

@@ -3,6 +3,7 @@
 
 #include "testdoubles.h"
 
+#include "basket/baskettotals.h"
 #include "catalogue/discount.h"
 #include "catalogue/searchtext.h"
 #include "catalogue/stockdetail.h"
@@ -33,7 +34,8 @@ void fillRow(vk::MemTable& t, const QList<std::pair<QString, QVariant>>& cells) 
     t.appendRow(values);
 }
 
-void stockRow(vk::MemTable& t, int k, double fiyat = 250.0) {
+void stockRow(vk::MemTable& t, int k, double fiyat = 250.0, double ind1 = 25.0,
+              double ind2 = 10.0) {
     fillRow(t, {{QStringLiteral("STOK_STOKNO"), 42},
                 {QStringLiteral("BARKOD"), QStringLiteral("VLK-100042")},
                 {QStringLiteral("ADI"), QStringLiteral("FREN BALATASI ÖN")},
@@ -42,14 +44,42 @@ void stockRow(vk::MemTable& t, int k, double fiyat = 250.0) {
                 {QStringLiteral("MODEL"), QStringLiteral("DOBLO")},
                 {QStringLiteral("KDV"), 20.0},
                 {QStringLiteral("FIYAT"), fiyat},
-                {QStringLiteral("IND1"), 25.0},
-                {QStringLiteral("IND2"), 10.0},
+                {QStringLiteral("IND1"), ind1},
+                {QStringLiteral("IND2"), ind2},
                 {QStringLiteral("IND3"), 0.0},
                 {QStringLiteral("IND4"), 0.0},
                 {QStringLiteral("NETFIYAT"), 168.75},
                 {QStringLiteral("KDVDAHIL"), 202.5},
                 {QStringLiteral("INDIRIMYAZI"), QStringLiteral("25+10")},
                 {QStringLiteral("K"), k}});
+}
+
+// A basket line as the server sends it, its amounts those of the line.
+void basketLine(vk::MemTable& t, double miktar, double birimfiyat, double kdv, double ind1,
+                double ind2) {
+    const LineAmounts a = basketLineAmounts(miktar, birimfiyat, kdv, ind1, ind2, 0, 0);
+    fillRow(t, {{QStringLiteral("SEC"), 1},
+                {QStringLiteral("SIRANO"), 7},
+                {QStringLiteral("STOKNO"), 42},
+                {QStringLiteral("BARKOD"), QStringLiteral("VLK-100042")},
+                {QStringLiteral("STOKADI"), QStringLiteral("FREN BALATASI ÖN")},
+                {QStringLiteral("KDV"), kdv},
+                {QStringLiteral("INDIRIMORANI1"), ind1},
+                {QStringLiteral("INDIRIMORANI2"), ind2},
+                {QStringLiteral("INDIRIMORANI3"), 0.0},
+                {QStringLiteral("INDIRIMORANI4"), 0.0},
+                {QStringLiteral("INDIRIMYAZI"), discountRatesText(ind1, ind2, 0, 0)},
+                {QStringLiteral("BIRIMFIYAT"), birimfiyat},
+                {QStringLiteral("MIKTAR"), miktar},
+                {QStringLiteral("TUTAR"), a.tutar},
+                {QStringLiteral("INDIRIMTUTAR"), a.indirimTutar},
+                {QStringLiteral("NETBIRIMFIYAT"), a.netBirimFiyat},
+                {QStringLiteral("VERGITUTARI"), a.vergiTutari},
+                {QStringLiteral("NETTUTAR"), a.netTutar}});
+}
+
+QString amountText(double v) {
+    return QLocale().toString(v, 'f', 2);
 }
 
 void basketRow(vk::MemTable& t, double miktar) {
@@ -119,7 +149,6 @@ private slots:
         QCOMPARE(a.indtutar, 3.0);
         QCOMPARE(a.kdvdahiltutar, 10.62);
         QCOMPARE(a.geneltutar, 31.86);
-        QCOMPARE(tutarHesapla(3, 10.62), 31.86);
         QCOMPARE(wholeQuantity(QStringLiteral("2,7")), 2);
         QCOMPARE(wholeQuantity(QStringLiteral("")), 1);
         QCOMPARE(wholeQuantity(QStringLiteral("abc")), 1);
@@ -133,6 +162,59 @@ private slots:
         QCOMPARE(l.indirimTutar, 3.0);
         QCOMPARE(l.netBirimFiyat, 9.0);
         QCOMPARE(l.vergiTutari, 4.86);
+        QCOMPARE(l.kdvDahilTutar, 31.86);
+        QCOMPARE(l.kdvDahilBirimFiyat, 10.62);
+    }
+
+    // The dialog shows a line's total as the basket does: the net amount plus its VAT, not the
+    // rounded VAT-inclusive unit price times the quantity (which was a cent off).
+    void dialogTotalIsTheBaskets_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("kdv");
+        QTest::addColumn<double>("ind1");
+        QTest::addColumn<double>("ind2");
+        QTest::addColumn<double>("total");
+        QTest::newRow("475,91, the dialog showed 475,90")
+            << 88.13 << 5.0 << 20.0 << 10.0 << 0.0 << 475.91;
+        QTest::newRow("232,91, the dialog showed 232,92")
+            << 143.77 << 2.0 << 20.0 << 25.0 << 10.0 << 232.91;
+        QTest::newRow("VAT 18") << 119.5 << 5.0 << 18.0 << 25.0 << 10.0 << 475.91;
+        QTest::newRow("one piece") << 1234.56 << 1.0 << 20.0 << 25.0 << 10.0 << 1000.0;
+        QTest::newRow("no rates") << 94.24 << 5.0 << 1.0 << 0.0 << 0.0 << 475.91;
+    }
+
+    void dialogTotalIsTheBaskets() {
+        QFETCH(double, price);
+        QFETCH(double, quantity);
+        QFETCH(double, kdv);
+        QFETCH(double, ind1);
+        QFETCH(double, ind2);
+        QFETCH(double, total);
+        vk::MemTable sepet;
+        basketLine(sepet, quantity, price, kdv, ind1, ind2);
+        const BasketTotals basket = SepetToplamHesapla(sepet);
+        QCOMPARE(basket.genelToplam, total);
+        QCOMPARE(yenidenHesapla(price, int(quantity), kdv, ind1, ind2, 0, 0).geneltutar, total);
+
+        // The line opened from the basket.
+        Tstokayarinti line(DetailMode::BasketLine,
+                           detailValues(DetailMode::BasketLine, sepet, vk::UserType(3)));
+        line.show();
+        QCOMPARE(line.geneltutar->text(), amountText(total));
+        QCOMPARE(line.indtutar->text(), amountText(basket.indirim));
+
+        // The article from the stock list, its quantity typed.
+        vk::MemTable stok;
+        stockRow(stok, 0, price, ind1, ind2);
+        stok.setValue(0, u"KDV", kdv);
+        Tstokayarinti adding(DetailMode::StockList,
+                             detailValues(DetailMode::StockList, stok, vk::UserType(3)));
+        adding.show();
+        adding.adet->selectAll();
+        QTest::keyClicks(adding.adet, QString::number(int(quantity)));
+        QCOMPARE(adding.geneltutar->text(), amountText(total));
+        QCOMPARE(adding.indtutar->text(), amountText(basket.indirim));
     }
 
     void folding() {
@@ -184,6 +266,7 @@ private slots:
                                     << "İndirim: %25+10" << 202.5 << true;
         QTest::newRow("stock list, campaign") << DetailMode::StockList << 1 << "Kampanyalı Fiyat:"
                                               << "Kampanyalı 25+10" << 202.5 << true;
+        // A negative flag leaves amounts, rates and labels as they start.
         QTest::newRow("stock list, negative flag") << DetailMode::StockList << -1 << "Fiyat:"
                                                    << "İndirim:" << 0.0 << true;
         QTest::newRow("new stock") << DetailMode::NewStock << 0 << "Fiyat:"
@@ -213,7 +296,8 @@ private slots:
         QCOMPARE(v.pictureFromServer, mode == DetailMode::NewStock || mode == DetailMode::Campaign);
         if (k >= 0) {
             QCOMPARE(v.birimfiyat, 250.0);
-            QCOMPARE(v.indtutar, 168.75);
+            QCOMPARE(v.indtutar, 81.25); // the discount amount, never the net price
+            QCOMPARE(v.geneltutar, 202.5);
         }
     }
 
@@ -228,8 +312,7 @@ private slots:
         QCOMPARE(d.barkod->text(), QStringLiteral("VLK-100042"));
         QCOMPARE(d.adet->text(), QStringLiteral("1"));
         QCOMPARE(d.birimfiyat->text(), QStringLiteral("250,00"));
-        QCOMPARE(d.indtutar->text(),
-                 QStringLiteral("168,75")); // NETFIYAT until the quantity changes
+        QCOMPARE(d.indtutar->text(), QStringLiteral("81,25")); // the discount of one piece
         QCOMPARE(d.geneltutar->text(), QStringLiteral("202,50"));
         QVERIFY(!d.birimfiyat->isReadOnly()); // a representative may type a price
         QVERIFY(d.indtutar->isReadOnly());
@@ -245,9 +328,15 @@ private slots:
             sentQuantity = q;
             sentPrice = p;
         };
-        d.adet->setText(QStringLiteral("2,5"));
+        // Whole pieces only: neither a decimal separator nor a sign is taken.
+        d.adet->clear();
+        QTest::keyClicks(d.adet, QStringLiteral("3,5"));
+        QCOMPARE(d.adet->text(), QStringLiteral("35"));
+        d.adet->clear();
+        QTest::keyClicks(d.adet, QStringLiteral("-2.5"));
+        QCOMPARE(d.adet->text(), QStringLiteral("25"));
         QTest::keyClick(d.adet, Qt::Key_Return);
-        QCOMPARE(sentQuantity, 2.5); // a typed fraction is sent as such
+        QCOMPARE(sentQuantity, 25.0);
         QCOMPARE(sentPrice, 250.0);
         QCOMPARE(d.result(), int(QDialog::Accepted));
     }
