@@ -264,8 +264,9 @@ private slots:
         QTest::newRow("percent and underscore") << QStringLiteral("50% _A_ %");
         QTest::newRow("full-text syntax") << QStringLiteral("FREN OR NOT balata* NEAR(x) {a} :");
         QTest::newRow("SQL") << QStringLiteral("'; DROP TABLE stok; -- ' OR 1=1");
-        QTest::newRow("300 characters") << QStringLiteral("\"1K0' %_ OR ").repeated(25);
-        QTest::newRow("300 letters") << QString(300, u'A');
+        QTest::newRow("the most words") << QStringLiteral("\"1K0' %_ OR ").repeated(6) + u'x';
+        QTest::newRow("the longest text") << QString(200, u'A');
+        QTest::newRow("control characters") << QStringLiteral("FREN\0\x01\x7f\t");
     }
 
     void oddTextsAnswer() {
@@ -274,6 +275,32 @@ private slots:
         search(t, text);
         QCOMPARE(t.fieldCount(), 37);
         QCOMPARE(found(QStringLiteral("balata")), (QList<int>{1, 5}));
+    }
+
+    // Past its bounds a text is refused at once; control characters part words like spaces.
+    void searchTextBounds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("201 characters")
+            << QString(201, u'A') << QStringLiteral("Arama metni en çok 200 karakter olabilir");
+        QTest::newRow("21 words") << QStringLiteral("fren ").repeated(21)
+                                  << QStringLiteral("Arama metni en çok 20 kelime olabilir");
+        QTest::newRow("80000 words") << QStringLiteral("a ").repeated(80000)
+                                     << QStringLiteral("Arama metni en çok 200 karakter olabilir");
+        QTest::newRow("NUL between words") << QStringLiteral("fren\0ön") << QString();
+        QTest::newRow("control characters between words")
+            << QStringLiteral("\x01"
+                              "fren\x1b\x7f\u0085ön\x02")
+            << QString();
+    }
+
+    void searchTextBounds() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QList<int> got;
+        QCOMPARE(serverErrorOf([&] { got = found(text); }), error);
+        if (error.isEmpty())
+            QCOMPARE(got, (QList<int>{1, 2}));
     }
 
     // The columns the client's lists are bound to, in order, with their kinds (String, Integer,
