@@ -10,17 +10,11 @@
 #include <QJsonParseError>
 #include <QStringList>
 
-#include <cstdio>
-
 namespace vk::server {
 
 namespace {
 
 const QByteArray kRestPrefix = "/datasnap/rest/";
-
-struct BadRequest {
-    QString message;
-};
 
 // A JSON value from text that may be any JSON value, objects and arrays included.
 std::optional<QJsonValue> parseJsonValue(const QByteArray& text) {
@@ -36,9 +30,10 @@ QJsonValue segmentValue(const QString& segment, const ParamSpec& p, const Method
     if (segment == u"null")
         return QJsonValue(QJsonValue::Null);
     auto bad = [&](const char* expected) {
-        return BadRequest{QStringLiteral("%1: \"%2\" parametresi %3 olmalı")
-                              .arg(QString::fromLatin1(m.name), QString::fromLatin1(p.name),
-                                   QString::fromUtf8(expected))};
+        return RestRequestError(QString::fromLatin1(m.name),
+                                QStringLiteral("%1: \"%2\" parametresi %3 olmalı")
+                                    .arg(QString::fromLatin1(m.name), QString::fromLatin1(p.name),
+                                         QString::fromUtf8(expected)));
     };
     bool ok = false;
     switch (p.type) {
@@ -80,17 +75,18 @@ std::vector<WireValue> decodeInputs(const MethodSpec& m, const QList<QJsonValue>
         if (!p.out)
             inputs.push_back(&p);
     }
+    const QString name = QString::fromLatin1(m.name);
     if (given.size() > qsizetype(inputs.size()))
-        throw BadRequest{QStringLiteral("%1: %2 parametre beklenirken %3 geldi")
-                             .arg(QString::fromLatin1(m.name))
-                             .arg(inputs.size())
-                             .arg(given.size())};
+        throw RestRequestError(name, QStringLiteral("%1: %2 parametre beklenirken %3 geldi")
+                                         .arg(name)
+                                         .arg(inputs.size())
+                                         .arg(given.size()));
     if (!missingAreNull && given.size() < qsizetype(inputs.size()))
-        throw BadRequest{
-            QStringLiteral("%1: \"%2\" parametresi eksik (%3 parametre beklenirken %4 geldi)")
-                .arg(QString::fromLatin1(m.name), QString::fromLatin1(inputs[given.size()]->name))
-                .arg(inputs.size())
-                .arg(given.size())};
+        throw RestRequestError(
+            name, QStringLiteral("%1: \"%2\" parametresi eksik (%3 parametre beklenirken %4 geldi)")
+                      .arg(name, QString::fromLatin1(inputs[given.size()]->name))
+                      .arg(inputs.size())
+                      .arg(given.size()));
     std::vector<WireValue> out;
     out.reserve(inputs.size());
     UnmarshalContext ctx;
@@ -104,9 +100,8 @@ std::vector<WireValue> decodeInputs(const MethodSpec& m, const QList<QJsonValue>
         try {
             out.push_back(decodeWireValue(v, p.type, p.recordType, ctx));
         } catch (const ProtocolError& e) {
-            throw BadRequest{
-                QStringLiteral("%1: \"%2\" parametresi: %3")
-                    .arg(QString::fromLatin1(m.name), QString::fromLatin1(p.name), e.text())};
+            throw RestRequestError(name, QStringLiteral("%1: \"%2\" parametresi: %3")
+                                             .arg(name, QString::fromLatin1(p.name), e.text()));
         }
     }
     return out;
@@ -118,74 +113,86 @@ QString decodeSegment(const QByteArray& raw) {
 
 } // namespace
 
+RestCall decodeRestRequest(const std::string& httpMethod, const std::string& target,
+                           const std::string& body) {
+    QByteArray path = QByteArray::fromStdString(target);
+    if (const qsizetype q = path.indexOf('?'); q >= 0)
+        path.truncate(q);
+    if (!path.startsWith(kRestPrefix))
+        throw RestRequestError({}, QStringLiteral("Bilinmeyen adres"));
+    QList<QByteArray> segments = path.mid(kRestPrefix.size()).split('/');
+    if (segments.size() < 2 || segments[0] != "TServerMethods1")
+        throw RestRequestError({}, QStringLiteral("Bilinmeyen sunucu sınıfı"));
+    QString name = decodeSegment(segments[1]);
+    segments.remove(0, 2);
+    if (!segments.isEmpty() && path.endsWith('/'))
+        segments.removeLast(); // a trailing slash closes the list, it adds no parameter
+
+    // A quoted name is called as it stands; otherwise the HTTP verb picks a prefix.
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) {
+        name = name.mid(1, name.size() - 2);
+    } else if (httpMethod == "POST") {
+        name = QStringLiteral("update") + name;
+    } else if (httpMethod == "PUT") {
+        name = QStringLiteral("accept") + name;
+    } else if (httpMethod == "DELETE") {
+        name = QStringLiteral("cancel") + name;
+    }
+    RestCall call;
+    call.method = name;
+    call.spec = findMethod(name);
+    if (!call.spec)
+        throw RestRequestError(name, QStringLiteral("Bilinmeyen sunucu metodu: %1").arg(name));
+    const MethodSpec& spec = *call.spec;
+
+    std::vector<const ParamSpec*> inputs;
+    for (const ParamSpec& p : spec.params) {
+        if (!p.out)
+            inputs.push_back(&p);
+    }
+    QList<QJsonValue> given;
+    for (const QByteArray& raw : std::as_const(segments)) {
+        if (given.size() >= qsizetype(inputs.size()))
+            throw RestRequestError(name,
+                                   QStringLiteral("%1: %2 parametre beklenirken daha fazlası geldi")
+                                       .arg(name)
+                                       .arg(inputs.size()));
+        given.append(segmentValue(decodeSegment(raw), *inputs[given.size()], spec));
+    }
+    bool exactCount = false;
+    const QByteArray bodyText = QByteArray::fromStdString(body).trimmed();
+    if (httpMethod != "GET" && !bodyText.isEmpty()) {
+        const auto value = parseJsonValue(bodyText);
+        if (!value)
+            throw RestRequestError(
+                name, QStringLiteral("%1: istek gövdesi geçerli JSON değil").arg(name));
+        const QJsonValue params = value->toObject().value(QLatin1StringView("_parameters"));
+        if (value->isObject() && params.isArray()) {
+            for (const QJsonValue v : params.toArray())
+                given.append(v);
+            exactCount = true;
+        } else {
+            given.append(*value);
+        }
+    }
+    call.inputs = decodeInputs(spec, given, !exactCount);
+    return call;
+}
+
 RestOutcome handleRestCall(Dispatcher& dispatcher, const std::string& httpMethod,
                            const std::string& target, const std::string& body,
                            const QString& peer) {
     RestOutcome out;
-    QByteArray path = QByteArray::fromStdString(target);
-    if (const qsizetype q = path.indexOf('?'); q >= 0)
-        path.truncate(q);
     try {
-        if (!path.startsWith(kRestPrefix))
-            throw BadRequest{QStringLiteral("Bilinmeyen adres")};
-        QList<QByteArray> segments = path.mid(kRestPrefix.size()).split('/');
-        if (segments.size() < 2 || segments[0] != "TServerMethods1")
-            throw BadRequest{QStringLiteral("Bilinmeyen sunucu sınıfı")};
-        QString name = decodeSegment(segments[1]);
-        segments.remove(0, 2);
-        if (!segments.isEmpty() && path.endsWith('/'))
-            segments.removeLast(); // a trailing slash closes the list, it adds no parameter
-
-        // A quoted name is called as it stands; otherwise the HTTP verb picks a prefix.
-        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) {
-            name = name.mid(1, name.size() - 2);
-        } else if (httpMethod == "POST") {
-            name = QStringLiteral("update") + name;
-        } else if (httpMethod == "PUT") {
-            name = QStringLiteral("accept") + name;
-        } else if (httpMethod == "DELETE") {
-            name = QStringLiteral("cancel") + name;
-        }
-        out.method = name;
-        const MethodSpec* spec = findMethod(name);
-        if (!spec)
-            throw BadRequest{QStringLiteral("Bilinmeyen sunucu metodu: %1").arg(name)};
-
-        std::vector<const ParamSpec*> inputs;
-        for (const ParamSpec& p : spec->params) {
-            if (!p.out)
-                inputs.push_back(&p);
-        }
-        QList<QJsonValue> given;
-        for (const QByteArray& raw : std::as_const(segments)) {
-            if (given.size() >= qsizetype(inputs.size()))
-                throw BadRequest{QStringLiteral("%1: %2 parametre beklenirken daha fazlası geldi")
-                                     .arg(name)
-                                     .arg(inputs.size())};
-            given.append(segmentValue(decodeSegment(raw), *inputs[given.size()], *spec));
-        }
-        bool exactCount = false;
-        const QByteArray bodyText = QByteArray::fromStdString(body).trimmed();
-        if (httpMethod != "GET" && !bodyText.isEmpty()) {
-            const auto value = parseJsonValue(bodyText);
-            if (!value)
-                throw BadRequest{QStringLiteral("%1: istek gövdesi geçerli JSON değil").arg(name)};
-            const QJsonValue params = value->toObject().value(QLatin1StringView("_parameters"));
-            if (value->isObject() && params.isArray()) {
-                for (const QJsonValue v : params.toArray())
-                    given.append(v);
-                exactCount = true;
-            } else {
-                given.append(*value);
-            }
-        }
-        std::vector<WireValue> decoded = decodeInputs(*spec, given, !exactCount);
-        out.body = dispatcher.invoke(*spec, std::move(decoded), peer);
+        RestCall call = decodeRestRequest(httpMethod, target, body);
+        out.method = call.method;
+        out.body = dispatcher.invoke(*call.spec, std::move(call.inputs), peer);
         out.status = 200;
-    } catch (const BadRequest& e) {
+    } catch (const RestRequestError& e) {
         out.status = 500;
-        out.error = e.message;
-        out.body = encodeError(e.message);
+        out.method = e.method();
+        out.error = e.text();
+        out.body = encodeError(e.text());
     } catch (const StoreError& e) {
         out.status = 500;
         out.error = e.text();
