@@ -10,14 +10,74 @@
 #include <QJsonParseError>
 #include <QStringList>
 
+#include <cstring>
+
 namespace vk::server {
 
 namespace {
 
 const QByteArray kRestPrefix = "/datasnap/rest/";
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Qt's reader lets through what JSON forbids inside strings: unknown escapes, raw control
+// characters and UTF-16 surrogates that are not in pairs. This pass refuses those; Qt checks
+// the rest (the structure, UTF-8) as it reads.
+bool stringsAreStrict(const QByteArray& text) {
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    bool inString = false;
+    bool wantLow = false; // the last escape was a high surrogate
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p++);
+        if (!inString) {
+            inString = c == '"';
+            continue;
+        }
+        if (c != '\\') {
+            if (c < 0x20 || wantLow)
+                return false;
+            inString = c != '"';
+            continue;
+        }
+        if (p == end)
+            return false;
+        const char e = *p++;
+        if (e != 'u') {
+            if (wantLow || e == '\0' || !std::strchr("\"\\/bfnrt", e))
+                return false;
+            continue;
+        }
+        if (end - p < 4)
+            return false;
+        int unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hexValue(*p++);
+            if (h < 0)
+                return false;
+            unit = unit * 16 + h;
+        }
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (low != wantLow)
+            return false;
+        wantLow = high;
+    }
+    return !wantLow;
+}
+
 // A JSON value from text that may be any JSON value, objects and arrays included.
 std::optional<QJsonValue> parseJsonValue(const QByteArray& text) {
+    if (!stringsAreStrict(text))
+        return std::nullopt;
     QJsonParseError e;
     const QJsonDocument d = QJsonDocument::fromJson("[" + text + "]", &e);
     if (e.error != QJsonParseError::NoError || d.array().size() != 1)

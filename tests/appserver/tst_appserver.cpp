@@ -315,6 +315,33 @@ private slots:
         QTest::newRow("bad segment type")
             << "GET" << echo("SepetSecimGuncelle/x/1") << ""
             << "error:SepetSecimGuncelle: \"sirano\" parametresi 32 bitlik tamsayı olmalı";
+        QTest::newRow("surrogate pair") << "POST" << echo("%22EchoString%22")
+                                        << R"({"_parameters":["\ud83d\ude97 \u00e7\/\t"]})"
+                                        << R"(["🚗 ç/\t"])";
+        const QString notJson =
+            QStringLiteral("error:EchoString: istek gövdesi geçerli JSON değil");
+        QTest::newRow("unknown escape")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["a\qb"]})" << notJson;
+        QTest::newRow("escaped apostrophe")
+            << "POST" << echo("%22EchoString%22") << "{\"_parameters\":[\"a\\'b\"]}" << notJson;
+        QTest::newRow("lone high surrogate")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["\ud83d"]})" << notJson;
+        QTest::newRow("high surrogate before another escape")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["\ud83d\n"]})" << notJson;
+        QTest::newRow("lone low surrogate")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["x\ude97"]})" << notJson;
+        QTest::newRow("raw control character") << "POST" << echo("%22EchoString%22")
+                                               << "{\"_parameters\":[\"a\x01"
+                                                  "b\"]}"
+                                               << notJson;
+        QTest::newRow("raw line break")
+            << "POST" << echo("%22EchoString%22") << "{\"_parameters\":[\"a\nb\"]}" << notJson;
+        QTest::newRow("record in a segment, lone surrogate")
+            << "GET"
+            << echo("SepetHepsiniSil/%7B%22type%22:%22baglantiu.TSonucBilgisi%22,%22id%22:1,"
+                    "%22fields%22:%7B%22FADI%22:%22%5Cud800%22%7D%7D")
+            << ""
+            << "error:SepetHepsiniSil: \"bilgi\" parametresi kayıt olmalı";
     }
 
     void requestForms() {
