@@ -188,8 +188,9 @@ RestCall decodeRestRequest(const std::string& httpMethod, const std::string& tar
     if (!segments.isEmpty() && path.endsWith('/'))
         segments.removeLast(); // a trailing slash closes the list, it adds no parameter
 
-    // A quoted name is called as it stands; otherwise the HTTP verb picks a prefix.
-    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) {
+    // A name quoted with " or ' is called as it stands; otherwise the HTTP verb picks a prefix.
+    if (name.size() >= 2 && (name.front() == u'"' || name.front() == u'\'') &&
+        name.back() == name.front()) {
         name = name.mid(1, name.size() - 2);
     } else if (httpMethod == "POST") {
         name = QStringLiteral("update") + name;
@@ -247,7 +248,7 @@ RestOutcome handleRestCall(Dispatcher& dispatcher, const std::string& httpMethod
         RestCall call = decodeRestRequest(httpMethod, target, body);
         out.method = call.method;
         out.body = dispatcher.invoke(*call.spec, std::move(call.inputs), peer);
-        out.status = 200;
+        out.status = httpMethod == "PUT" ? 201 : 200;
     } catch (const RestRequestError& e) {
         out.status = 500;
         out.method = e.method();

@@ -315,6 +315,12 @@ private slots:
         QTest::newRow("bad segment type")
             << "GET" << echo("SepetSecimGuncelle/x/1") << ""
             << "error:SepetSecimGuncelle: \"sirano\" parametresi 32 bitlik tamsayı olmalı";
+        QTest::newRow("name in single quotes")
+            << "POST" << echo("%27EchoString%27") << R"({"_parameters":["x"]})"
+            << R"(["x"])";
+        QTest::newRow("mixed quotes mean update")
+            << "POST" << echo("%22EchoString%27") << R"({"_parameters":["x"]})"
+            << "error:Bilinmeyen sunucu metodu: update\"EchoString'";
         QTest::newRow("surrogate pair") << "POST" << echo("%22EchoString%22")
                                         << R"({"_parameters":["\ud83d\ude97 \u00e7\/\t"]})"
                                         << R"(["🚗 ç/\t"])";
@@ -358,7 +364,7 @@ private slots:
             const QString error = reply.value(QStringLiteral("error")).toString();
             QVERIFY2(error.startsWith(result.mid(6)), qPrintable(error));
         } else {
-            QCOMPARE(r->status, 200);
+            QCOMPARE(r->status, method == u"PUT" ? 201 : 200); // PUT succeeds with "Created"
             QCOMPARE(QJsonDocument(reply.value(QStringLiteral("result")).toArray())
                          .toJson(QJsonDocument::Compact),
                      result.toUtf8());
