@@ -30,6 +30,15 @@ void configure(httplib::Server& s, const ServerOptions& o) {
     s.set_write_timeout(30, 0);
 }
 
+// Every Pragma header of a request, joined.
+std::string pragmaOf(const httplib::Request& req) {
+    std::string all;
+    const size_t count = req.get_header_value_count("Pragma");
+    for (size_t i = 0; i < count; ++i)
+        all += (i ? "," : "") + req.get_header_value("Pragma", i);
+    return all;
+}
+
 int bindPort(httplib::Server& s, const QString& host, int port, const char* what) {
     // The library listens with a backlog of 5: a burst of clients (everyone reconnecting after a
     // restart) would overflow it and have connections reset. Listening again widens it.
@@ -60,6 +69,7 @@ void waitRunning(httplib::Server& s) {
 
 AppServer::AppServer(Store& store, ServerOptions options)
     : m_store(store), m_options(std::move(options)), m_dispatcher(store),
+      m_sessions(m_options.maxSessions, m_options.sessionIdleTime),
       m_api(std::make_unique<httplib::Server>()), m_web(std::make_unique<httplib::Server>()) {
     registerHandlers(m_dispatcher);
 }
@@ -83,8 +93,12 @@ void AppServer::serveApi() {
         QElapsedTimer timer;
         timer.start();
         const QString peer = QString::fromStdString(req.remote_addr);
-        const RestOutcome out =
-            handleRestCall(m_dispatcher, req.method, req.target, req.body, peer);
+        const SessionTable::Session session = m_sessions.open(pragmaOf(req));
+        res.set_header("Pragma", m_sessions.replyPragma(session.id));
+        const RestOutcome out = handleRestCall(m_dispatcher, req.method, req.target, req.body,
+                                               CallOrigin{peer, session.workstation});
+        if (!out.workstation.isEmpty() && out.workstation != session.workstation)
+            m_sessions.setWorkstation(session.id, out.workstation);
         res.status = out.status;
         res.set_content(out.body.toStdString(), "application/json");
         log(QStringLiteral("%1 %2 %3 ms %4")
@@ -101,6 +115,8 @@ void AppServer::serveApi() {
     m_api->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty())
             return;
+        if (!res.has_header("Pragma"))
+            res.set_header("Pragma", m_sessions.replyPragma(m_sessions.open(pragmaOf(req)).id));
         QString why;
         if (res.status == 413)
             why = QStringLiteral("İstek gövdesi %1 MB sınırını aşıyor")

@@ -4,9 +4,11 @@
 // workers that grow with the number of connections.
 
 #include "dispatcher.h"
+#include "sessions.h"
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -26,6 +28,8 @@ struct ServerOptions {
     bool requestLog = true;
     size_t maxThreads = 4096;
     size_t maxBodyBytes = size_t(8) << 20;
+    size_t maxSessions = 20000;
+    std::chrono::milliseconds sessionIdleTime{20 * 60 * 1000};
 };
 
 class AppServer {
@@ -54,6 +58,7 @@ private:
     Store& m_store;
     ServerOptions m_options;
     Dispatcher m_dispatcher;
+    SessionTable m_sessions;
     std::unique_ptr<httplib::Server> m_api;
     std::unique_ptr<httplib::Server> m_web;
     std::thread m_apiThread;

@@ -1,6 +1,7 @@
 #include "restbinding.h"
 
 #include "dispatcher.h"
+#include "server/baglantiu.h"
 #include "store/store.h"
 
 #include <QByteArray>
@@ -171,6 +172,17 @@ QString decodeSegment(const QByteArray& raw) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
 }
 
+// The workstation of the login record among the inputs, if one is there.
+QString workstationOf(const std::vector<WireValue>& inputs) {
+    for (const WireValue& v : inputs) {
+        if (const auto* r = std::get_if<RecordPtr>(&v)) {
+            if (const auto* login = dynamic_cast<const TSonucBilgisi*>(r->get()))
+                return login->BILGISAYARID();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 RestCall decodeRestRequest(const std::string& httpMethod, const std::string& target,
@@ -242,13 +254,15 @@ RestCall decodeRestRequest(const std::string& httpMethod, const std::string& tar
 
 RestOutcome handleRestCall(Dispatcher& dispatcher, const std::string& httpMethod,
                            const std::string& target, const std::string& body,
-                           const QString& peer) {
+                           const CallOrigin& origin) {
     RestOutcome out;
     try {
         RestCall call = decodeRestRequest(httpMethod, target, body);
         out.method = call.method;
-        out.body = dispatcher.invoke(*call.spec, std::move(call.inputs), peer);
+        const QString workstation = workstationOf(call.inputs);
+        out.body = dispatcher.invoke(*call.spec, std::move(call.inputs), origin);
         out.status = httpMethod == "PUT" ? 201 : 200;
+        out.workstation = workstation;
     } catch (const RestRequestError& e) {
         out.status = 500;
         out.method = e.method();

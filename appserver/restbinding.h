@@ -5,6 +5,7 @@
 // catalogue into typed inputs, and the reply {"result":[...]} or {"error":"..."}.
 
 #include "common/errors.h"
+#include "dispatcher.h"
 #include "server/methodcatalogue.h"
 #include "server/wirevalue.h"
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace vk::server {
-
-class Dispatcher;
 
 // A request the binding cannot call: the text says what is wrong with it, for the client.
 class RestRequestError : public vk::Error {
@@ -44,11 +43,13 @@ RestCall decodeRestRequest(const std::string& httpMethod, const std::string& tar
 struct RestOutcome {
     int status = 200;
     QByteArray body;
-    QString method; // what was called, for the request log
-    QString error;  // empty when the call succeeded; what went wrong otherwise (for the log)
+    QString method;      // what was called, for the request log
+    QString error;       // empty when the call succeeded; what went wrong otherwise (for the log)
+    QString workstation; // the workstation of the login record a successful call carried
 };
 
 RestOutcome handleRestCall(Dispatcher& dispatcher, const std::string& httpMethod,
-                           const std::string& target, const std::string& body, const QString& peer);
+                           const std::string& target, const std::string& body,
+                           const CallOrigin& origin);
 
 } // namespace vk::server

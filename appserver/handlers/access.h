@@ -28,6 +28,8 @@ struct Caller {
 // representatives for any active dealer, dealers' users only for their own. Anything else raises
 // vk::Error("Bu işlem için yetkiniz yok").
 Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino);
+// The same for the workstation of a login record.
+Caller callerActingFor(Store& store, const QString& workstation, int carino);
 
 // What a dealer pays for an article: in a campaign (for those who see campaigns) the campaign
 // price with no further discount, otherwise the list price less the class's rates.

@@ -292,7 +292,8 @@ void sepetGuncelle2(Call& c) {
     c.setResult(qint64(1));
 }
 
-// The call names no dealer: a line that is gone is refused.
+// The call names no dealer: a line that is gone is refused, and when the caller's session knows
+// its workstation, so is a line of a dealer it may not act for.
 void sepetSecimGuncelle(Call& c) {
     const int sirano = c.int32(0);
     const int secim = c.int32(1);
@@ -300,8 +301,11 @@ void sepetSecimGuncelle(Call& c) {
         throw vk::Error(QStringLiteral("Seçim 0 ya da 1 olmalı"));
     c.store().write([&] {
         Sql line(c.store(), QStringLiteral("SELECT carino FROM sepet WHERE sirano = ?"), {sirano});
-        if (!line.exec().scalar().isValid())
+        const QVariant carino = line.exec().scalar();
+        if (!carino.isValid())
             throw vk::Error(lineGone());
+        if (!c.sessionWorkstation().isEmpty())
+            callerActingFor(c.store(), c.sessionWorkstation(), carino.toInt());
         Sql(c.store(), QStringLiteral("UPDATE sepet SET sec = ? WHERE sirano = ?"), {secim, sirano})
             .exec();
     });

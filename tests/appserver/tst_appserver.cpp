@@ -3,6 +3,7 @@
 
 #include "admin.h"
 #include "appserver.h"
+#include "sessions.h"
 #include "store/schema.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
@@ -86,13 +87,14 @@ public:
 
     // A raw request to the method port.
     httplib::Result raw(const std::string& method, const std::string& path,
-                        const std::string& body = {}) {
+                        const std::string& body = {}, const httplib::Headers& headers = {}) {
         httplib::Client c("127.0.0.1", server->port());
         c.set_read_timeout(5, 0);
         httplib::Request req;
         req.method = method;
         req.path = path;
         req.body = body;
+        req.headers = headers;
         if (!body.empty())
             req.set_header("Content-Type", "text/plain;charset=UTF-8");
         return c.send(req);
@@ -396,6 +398,81 @@ private slots:
         TServerMethods1Client proxy(&f.connection());
         QCOMPARE(proxy.EchoString(QStringLiteral("hâlâ çalışıyor")),
                  QStringLiteral("hâlâ çalışıyor"));
+    }
+
+    // Every reply names a session; a request that names one held keeps it, any other gets a
+    // new one; no call needs one.
+    void sessions() {
+        Fixture f;
+        f.start();
+        const std::string echo = "/datasnap/rest/TServerMethods1/EchoString/x";
+        auto sessionOf = [](const httplib::Result& r) {
+            return r ? sessionIdOf(r->get_header_value("Pragma")) : QByteArray();
+        };
+        const httplib::Result first = f.raw("GET", echo);
+        QVERIFY(first);
+        QCOMPARE(first->status, 200);
+        static const QRegularExpression form(
+            QStringLiteral("^dssession=[0-9a-f]{32},dssessionexpires=1200000$"));
+        QVERIFY2(form.match(QString::fromStdString(first->get_header_value("Pragma"))).hasMatch(),
+                 first->get_header_value("Pragma").c_str());
+        const QByteArray id = sessionOf(first);
+
+        const httplib::Result again =
+            f.raw("GET", echo, {}, {{"Pragma", "no-cache, dssession=" + id.toStdString()}});
+        QCOMPARE(sessionOf(again), id);
+        const httplib::Result unknown = f.raw("GET", echo, {}, {{"Pragma", "dssession=12.34"}});
+        QCOMPARE(unknown->status, 200);
+        QVERIFY(!sessionOf(unknown).isEmpty() && sessionOf(unknown) != id);
+        const httplib::Result failed = f.raw("GET", "/datasnap/rest/TServerMethods1/Yok");
+        QCOMPARE(failed->status, 500);
+        QVERIFY(!sessionOf(failed).isEmpty());
+        const httplib::Result nowhere = f.raw("GET", "/yok");
+        QCOMPARE(nowhere->status, 404);
+        QVERIFY(!sessionOf(nowhere).isEmpty());
+    }
+
+    void sessionIds_data() {
+        QTest::addColumn<QByteArray>("pragma");
+        QTest::addColumn<QByteArray>("id");
+        QTest::newRow("alone") << QByteArray("dssession=12.34") << QByteArray("12.34");
+        QTest::newRow("among others, any case")
+            << QByteArray("no-cache,  DSSession=ab ,dssessionexpires=5") << QByteArray("ab");
+        QTest::newRow("expiry only") << QByteArray("dssessionexpires=5") << QByteArray();
+        QTest::newRow("empty id") << QByteArray("dssession=") << QByteArray();
+        QTest::newRow("too long") << "dssession=" + QByteArray(65, 'a') << QByteArray();
+        QTest::newRow("none") << QByteArray() << QByteArray();
+    }
+
+    void sessionIds() {
+        QFETCH(QByteArray, pragma);
+        QFETCH(QByteArray, id);
+        QCOMPARE(sessionIdOf(pragma.toStdString()), id);
+    }
+
+    // The table holds at most its capacity, dropping the longest idle, and forgets idle ones.
+    void sessionTableIsBounded() {
+        SessionTable::Clock::time_point now{};
+        SessionTable table(2, std::chrono::minutes(20), [&] { return now; });
+        auto open = [&](const QByteArray& id) {
+            return table.open(("dssession=" + id).toStdString());
+        };
+        const QByteArray a = table.open({}).id;
+        const QByteArray b = table.open({}).id;
+        table.setWorkstation(a, QStringLiteral("WD-123"));
+        now += std::chrono::minutes(1);
+        QCOMPARE(open(a).workstation, QStringLiteral("WD-123"));
+        const QByteArray c = table.open({}).id;
+        QCOMPARE(table.size(), size_t(2));
+        QCOMPARE(open(a).id, a);
+        QCOMPARE(open(c).id, c);
+        QVERIFY(open(b).id != b); // the longest idle went
+
+        now += std::chrono::minutes(20);
+        const SessionTable::Session fresh = open(a);
+        QVERIFY(fresh.id != a);
+        QVERIFY(fresh.workstation.isEmpty());
+        QCOMPARE(table.size(), size_t(1));
     }
 
     // Waiting requests hold a worker each; an ordinary call still gets one.

@@ -7,6 +7,7 @@
 #include "appserver.h"
 #include "handlers/handlers.h"
 #include "seed/demoseed.h"
+#include "sessions.h"
 #include "store/schema.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
@@ -19,11 +20,15 @@
 #include "server/memtable.h"
 #include "server/proxim.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <httplib.h>
 
 #include <memory>
 
@@ -584,6 +589,54 @@ private slots:
         QCOMPARE(proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), kept,
                                        QStringLiteral("VLK-100001-FREN BALATASI ÖN")),
                  1);
+        clearBasket(121);
+    }
+
+    // SepetSecimGuncelle names no dealer: once the caller's session knows its workstation, a
+    // line of a dealer that workstation may not act for is refused.
+    void selectionKeepsToTheSessionsDealer() {
+        clearBasket();
+        clearBasket(121);
+        add(QStringLiteral("WS-BAYI"), 1, 1);
+        add(QStringLiteral("WS-TEMSILCI"), 2, 1, 1, 0, 121);
+        vk::MemTable t;
+        basket(t);
+        const std::string own = t.value(0, QStringLiteral("SIRANO")).toString().toStdString();
+        basket(t, 121);
+        const std::string other = t.value(0, QStringLiteral("SIRANO")).toString().toStdString();
+
+        httplib::Client http("127.0.0.1", m_server->port());
+        auto call = [&](const std::string& method, const std::string& params,
+                        const std::string& session) {
+            httplib::Headers headers;
+            if (!session.empty())
+                headers.emplace("Pragma", "dssession=" + session);
+            return http.Post("/datasnap/rest/TServerMethods1/%22" + method + "%22", headers,
+                             R"({"_parameters":[)" + params + "]}", "text/plain;charset=UTF-8");
+        };
+        const std::string bayi = R"({"type":"baglantiu.TSonucBilgisi","id":1,)"
+                                 R"("fields":{"FBILGISAYARID":"WS-BAYI","FCARINO":120}})";
+        const httplib::Result search = call("StokAraGetir", "\"fren\"," + bayi, {});
+        QVERIFY(search);
+        QCOMPARE(search->status, 200);
+        const std::string session = sessionIdOf(search->get_header_value("Pragma")).toStdString();
+        QVERIFY(!session.empty());
+
+        const httplib::Result refused = call("SepetSecimGuncelle", other + ",0", session);
+        QCOMPARE(refused->status, 500);
+        QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(refused->body))
+                     .object()
+                     .value(QStringLiteral("error"))
+                     .toString(),
+                 kRefused);
+        basket(t, 121);
+        QCOMPARE(t.value(0, QStringLiteral("SEC")).toInt(), 1);
+        QCOMPARE(call("SepetSecimGuncelle", own + ",0", session)->status, 200);
+        basket(t);
+        QCOMPARE(t.value(0, QStringLiteral("SEC")).toInt(), 0);
+        // No session, no known caller: as before, the line's number alone decides.
+        QCOMPARE(call("SepetSecimGuncelle", other + ",0", {})->status, 200);
+        clearBasket();
         clearBasket(121);
     }
 
