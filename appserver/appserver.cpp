@@ -39,6 +39,30 @@ std::string pragmaOf(const httplib::Request& req) {
     return all;
 }
 
+// The text with control characters and backslashes written as escapes (\n, \x01, \\).
+QString escapedForLog(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f)
+            out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else if ((u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 int bindPort(httplib::Server& s, const QString& host, int port, const char* what) {
     // The library listens with a backlog of 5: a burst of clients (everyone reconnecting after a
     // restart) would overflow it and have connections reset. Listening again widens it.
@@ -82,9 +106,12 @@ void AppServer::log(const QString& line) const {
     if (!m_options.requestLog)
         return;
     const QString stamped =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line +
-        u'\n';
-    std::fputs(stamped.toUtf8().constData(), stderr);
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+        escapedForLog(line);
+    if (m_options.logSink)
+        m_options.logSink(stamped);
+    else
+        std::fputs((stamped + u'\n').toUtf8().constData(), stderr);
 }
 
 void AppServer::serveApi() {

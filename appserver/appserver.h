@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -26,6 +27,8 @@ struct ServerOptions {
     int webPort = 80; // 0 picks a free port; -1 serves no web host
     QString filesDir; // the web host's /exe/ folder
     bool requestLog = true;
+    // Where log lines go instead of the standard error (tests read them).
+    std::function<void(const QString&)> logSink;
     size_t maxThreads = 4096;
     size_t maxBodyBytes = size_t(8) << 20;
     size_t maxSessions = 20000;
@@ -50,6 +53,8 @@ public:
     int port() const { return m_port; }
     int webPort() const { return m_webPort; }
 
+    // Writes one line to the log; control characters in it are written escaped, so that no
+    // text a client sent can start a line of its own.
     void log(const QString& line) const;
 
 private:

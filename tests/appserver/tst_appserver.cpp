@@ -29,6 +29,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <signal.h>
@@ -44,7 +46,7 @@ public:
     std::unique_ptr<SqliteStore> store;
     std::unique_ptr<AppServer> server;
 
-    Fixture() {
+    explicit Fixture(const std::function<void(ServerOptions&)>& tune = {}) {
         store = std::make_unique<SqliteStore>(dir.filePath(QStringLiteral("test.db")));
         store->migrate();
         store->write([&] {
@@ -70,6 +72,8 @@ public:
         o.webPort = 0;
         o.requestLog = qEnvironmentVariableIsSet("VK_TEST_LOG");
         o.filesDir = dir.filePath(QStringLiteral("files"));
+        if (tune)
+            tune(o);
         server = std::make_unique<AppServer>(*store, o);
     }
 
@@ -398,6 +402,35 @@ private slots:
         TServerMethods1Client proxy(&f.connection());
         QCOMPARE(proxy.EchoString(QStringLiteral("hâlâ çalışıyor")),
                  QStringLiteral("hâlâ çalışıyor"));
+    }
+
+    // Nothing a client sends starts a line of the log of its own.
+    void logLinesHoldNoClientLineBreaks() {
+        std::mutex mutex;
+        QStringList lines;
+        Fixture f([&](ServerOptions& o) {
+            o.requestLog = true;
+            o.logSink = [&](const QString& line) {
+                std::lock_guard<std::mutex> lock(mutex);
+                lines.append(line);
+            };
+        });
+        f.start();
+        QVERIFY(
+            f.raw("GET", "/datasnap/rest/TServerMethods1/Echo%0AString%0D%0A2026-01-01%20sahte"));
+        httplib::Client web("127.0.0.1", f.server->webPort());
+        QVERIFY(web.Post("/formmailgonder.aspx", "id=WD%0Asahte%5Cn%01",
+                         "application/x-www-form-urlencoded"));
+        f.server->stop();
+
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const QString& line : std::as_const(lines))
+            QVERIFY2(!line.contains(u'\n') && !line.contains(u'\r'), qPrintable(line));
+        const QString all = lines.join(u'\n');
+        QVERIFY2(all.contains(QStringLiteral("Echo\\nString\\r\\n2026-01-01 sahte")),
+                 qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("istek formu alındı: WD\\nsahte\\\\n\\x01")),
+                 qPrintable(all));
     }
 
     // Every reply names a session; a request that names one held keeps it, any other gets a
