@@ -1,6 +1,7 @@
 #include "appserver.h"
 
 #include "handlers/handlers.h"
+#include "httpguard.h"
 #include "restbinding.h"
 #include "store/store.h"
 #include "taskqueue.h"
@@ -11,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/socket.h>
@@ -19,15 +21,40 @@ namespace vk::server {
 
 namespace {
 
+constexpr std::chrono::seconds kKeepAlive{5};
+constexpr std::chrono::seconds kWriteTimeout{30};
+constexpr size_t kRequestsPerConnection = 1000;
+
+GuardOptions guardOptions(const ServerOptions& o, bool jsonErrors,
+                          std::function<void(const QString&)> log) {
+    GuardOptions g;
+    g.requestDeadline = o.requestDeadline;
+    g.idleTimeout = kKeepAlive;
+    g.writeTimeout = kWriteTimeout;
+    g.maxBodyBytes = o.maxBodyBytes;
+    g.maxConnectionsPerAddress = o.maxConnectionsPerAddress > 0
+                                     ? o.maxConnectionsPerAddress
+                                     : std::max<size_t>(1, o.maxThreads / 2);
+    g.maxRequestsPerConnection = kRequestsPerConnection;
+    if (jsonErrors)
+        g.refusal = [](int, const QString& why) {
+            return std::pair<std::string, std::string>("application/json",
+                                                       encodeError(why).toStdString());
+        };
+    g.log = std::move(log);
+    return g;
+}
+
 void configure(httplib::Server& s, const ServerOptions& o) {
     const size_t maxThreads = o.maxThreads;
     s.new_task_queue = [maxThreads] { return new ElasticTaskQueue(maxThreads); };
     s.set_payload_max_length(o.maxBodyBytes);
     s.set_tcp_nodelay(true); // headers and body go out as separate writes: no Nagle delay
-    s.set_keep_alive_max_count(1000);
-    s.set_keep_alive_timeout(5);
-    s.set_read_timeout(30, 0);
-    s.set_write_timeout(30, 0);
+    // What the library announces in Keep-Alive; the guard keeps to the same.
+    s.set_keep_alive_max_count(kRequestsPerConnection);
+    s.set_keep_alive_timeout(kKeepAlive.count());
+    s.set_read_timeout(o.requestDeadline);
+    s.set_write_timeout(kWriteTimeout);
 }
 
 // Every Pragma header of a request, joined.
@@ -94,7 +121,10 @@ void waitRunning(httplib::Server& s) {
 AppServer::AppServer(Store& store, ServerOptions options)
     : m_store(store), m_options(std::move(options)), m_dispatcher(store),
       m_sessions(m_options.maxSessions, m_options.sessionIdleTime),
-      m_api(std::make_unique<httplib::Server>()), m_web(std::make_unique<httplib::Server>()) {
+      m_api(std::make_unique<GuardedHttpServer>(
+          guardOptions(m_options, true, [this](const QString& l) { log(l); }))),
+      m_web(std::make_unique<GuardedHttpServer>(
+          guardOptions(m_options, false, [this](const QString& l) { log(l); }))) {
     registerHandlers(m_dispatcher);
 }
 
@@ -144,14 +174,9 @@ void AppServer::serveApi() {
             return;
         if (!res.has_header("Pragma"))
             res.set_header("Pragma", m_sessions.replyPragma(m_sessions.open(pragmaOf(req)).id));
-        QString why;
-        if (res.status == 413)
-            why = QStringLiteral("İstek gövdesi %1 MB sınırını aşıyor")
-                      .arg(m_options.maxBodyBytes >> 20);
-        else if (res.status == 404)
-            why = QStringLiteral("Bilinmeyen adres");
-        else
-            why = QStringLiteral("Sunucu hatası (HTTP %1)").arg(res.status);
+        const QString why = res.status == 404
+                                ? QStringLiteral("Bilinmeyen adres")
+                                : QStringLiteral("Sunucu hatası (HTTP %1)").arg(res.status);
         res.set_content(encodeError(why).toStdString(), "application/json");
         log(QStringLiteral("%1 %2 %3 hata: %4")
                 .arg(QString::fromStdString(req.remote_addr), QString::fromStdString(req.method),

@@ -30,7 +30,12 @@ struct ServerOptions {
     // Where log lines go instead of the standard error (tests read them).
     std::function<void(const QString&)> logSink;
     size_t maxThreads = 4096;
+    // One client address holds at most this many connections, and so workers, at once; 0: half
+    // of maxThreads.
+    size_t maxConnectionsPerAddress = 0;
     size_t maxBodyBytes = size_t(8) << 20;
+    // A request must arrive whole within this time from its first byte.
+    std::chrono::milliseconds requestDeadline{30000};
     size_t maxSessions = 20000;
     std::chrono::milliseconds sessionIdleTime{20 * 60 * 1000};
 };
