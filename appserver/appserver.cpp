@@ -1,6 +1,7 @@
 #include "appserver.h"
 
 #include "handlers/handlers.h"
+#include "httpguard.h"
 #include "restbinding.h"
 #include "store/store.h"
 #include "taskqueue.h"
@@ -11,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/socket.h>
@@ -19,15 +21,73 @@ namespace vk::server {
 
 namespace {
 
+constexpr std::chrono::seconds kKeepAlive{5};
+constexpr std::chrono::seconds kWriteTimeout{30};
+constexpr size_t kRequestsPerConnection = 1000;
+
+GuardOptions guardOptions(const ServerOptions& o, bool jsonErrors,
+                          std::function<void(const QString&)> log) {
+    GuardOptions g;
+    g.requestDeadline = o.requestDeadline;
+    g.idleTimeout = kKeepAlive;
+    g.writeTimeout = kWriteTimeout;
+    g.maxBodyBytes = o.maxBodyBytes;
+    g.maxConnectionsPerAddress = o.maxConnectionsPerAddress > 0
+                                     ? o.maxConnectionsPerAddress
+                                     : std::max<size_t>(1, o.maxThreads / 2);
+    g.maxRequestsPerConnection = kRequestsPerConnection;
+    if (jsonErrors)
+        g.refusal = [](int, const QString& why) {
+            return std::pair<std::string, std::string>("application/json",
+                                                       encodeError(why).toStdString());
+        };
+    g.log = std::move(log);
+    return g;
+}
+
 void configure(httplib::Server& s, const ServerOptions& o) {
     const size_t maxThreads = o.maxThreads;
     s.new_task_queue = [maxThreads] { return new ElasticTaskQueue(maxThreads); };
     s.set_payload_max_length(o.maxBodyBytes);
     s.set_tcp_nodelay(true); // headers and body go out as separate writes: no Nagle delay
-    s.set_keep_alive_max_count(1000);
-    s.set_keep_alive_timeout(5);
-    s.set_read_timeout(30, 0);
-    s.set_write_timeout(30, 0);
+    // What the library announces in Keep-Alive; the guard keeps to the same.
+    s.set_keep_alive_max_count(kRequestsPerConnection);
+    s.set_keep_alive_timeout(kKeepAlive.count());
+    s.set_read_timeout(o.requestDeadline);
+    s.set_write_timeout(kWriteTimeout);
+}
+
+// Every Pragma header of a request, joined.
+std::string pragmaOf(const httplib::Request& req) {
+    std::string all;
+    const size_t count = req.get_header_value_count("Pragma");
+    for (size_t i = 0; i < count; ++i)
+        all += (i ? "," : "") + req.get_header_value("Pragma", i);
+    return all;
+}
+
+// The text with control characters and backslashes written as escapes (\n, \x01, \\).
+QString escapedForLog(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f)
+            out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else if ((u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 int bindPort(httplib::Server& s, const QString& host, int port, const char* what) {
@@ -60,7 +120,11 @@ void waitRunning(httplib::Server& s) {
 
 AppServer::AppServer(Store& store, ServerOptions options)
     : m_store(store), m_options(std::move(options)), m_dispatcher(store),
-      m_api(std::make_unique<httplib::Server>()), m_web(std::make_unique<httplib::Server>()) {
+      m_sessions(m_options.maxSessions, m_options.sessionIdleTime),
+      m_api(std::make_unique<GuardedHttpServer>(
+          guardOptions(m_options, true, [this](const QString& l) { log(l); }))),
+      m_web(std::make_unique<GuardedHttpServer>(
+          guardOptions(m_options, false, [this](const QString& l) { log(l); }))) {
     registerHandlers(m_dispatcher);
 }
 
@@ -72,9 +136,12 @@ void AppServer::log(const QString& line) const {
     if (!m_options.requestLog)
         return;
     const QString stamped =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line +
-        u'\n';
-    std::fputs(stamped.toUtf8().constData(), stderr);
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+        escapedForLog(line);
+    if (m_options.logSink)
+        m_options.logSink(stamped);
+    else
+        std::fputs((stamped + u'\n').toUtf8().constData(), stderr);
 }
 
 void AppServer::serveApi() {
@@ -83,8 +150,12 @@ void AppServer::serveApi() {
         QElapsedTimer timer;
         timer.start();
         const QString peer = QString::fromStdString(req.remote_addr);
-        const RestOutcome out =
-            handleRestCall(m_dispatcher, req.method, req.target, req.body, peer);
+        const SessionTable::Session session = m_sessions.open(pragmaOf(req));
+        res.set_header("Pragma", m_sessions.replyPragma(session.id));
+        const RestOutcome out = handleRestCall(m_dispatcher, req.method, req.target, req.body,
+                                               CallOrigin{peer, session.workstation});
+        if (!out.workstation.isEmpty() && out.workstation != session.workstation)
+            m_sessions.setWorkstation(session.id, out.workstation);
         res.status = out.status;
         res.set_content(out.body.toStdString(), "application/json");
         log(QStringLiteral("%1 %2 %3 ms %4")
@@ -101,14 +172,11 @@ void AppServer::serveApi() {
     m_api->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty())
             return;
-        QString why;
-        if (res.status == 413)
-            why = QStringLiteral("İstek gövdesi %1 MB sınırını aşıyor")
-                      .arg(m_options.maxBodyBytes >> 20);
-        else if (res.status == 404)
-            why = QStringLiteral("Bilinmeyen adres");
-        else
-            why = QStringLiteral("Sunucu hatası (HTTP %1)").arg(res.status);
+        if (!res.has_header("Pragma"))
+            res.set_header("Pragma", m_sessions.replyPragma(m_sessions.open(pragmaOf(req)).id));
+        const QString why = res.status == 404
+                                ? QStringLiteral("Bilinmeyen adres")
+                                : QStringLiteral("Sunucu hatası (HTTP %1)").arg(res.status);
         res.set_content(encodeError(why).toStdString(), "application/json");
         log(QStringLiteral("%1 %2 %3 hata: %4")
                 .arg(QString::fromStdString(req.remote_addr), QString::fromStdString(req.method),

@@ -4,9 +4,12 @@
 // workers that grow with the number of connections.
 
 #include "dispatcher.h"
+#include "sessions.h"
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -24,8 +27,17 @@ struct ServerOptions {
     int webPort = 80; // 0 picks a free port; -1 serves no web host
     QString filesDir; // the web host's /exe/ folder
     bool requestLog = true;
+    // Where log lines go instead of the standard error (tests read them).
+    std::function<void(const QString&)> logSink;
     size_t maxThreads = 4096;
+    // One client address holds at most this many connections, and so workers, at once; 0: half
+    // of maxThreads.
+    size_t maxConnectionsPerAddress = 0;
     size_t maxBodyBytes = size_t(8) << 20;
+    // A request must arrive whole within this time from its first byte.
+    std::chrono::milliseconds requestDeadline{30000};
+    size_t maxSessions = 20000;
+    std::chrono::milliseconds sessionIdleTime{20 * 60 * 1000};
 };
 
 class AppServer {
@@ -46,6 +58,8 @@ public:
     int port() const { return m_port; }
     int webPort() const { return m_webPort; }
 
+    // Writes one line to the log; control characters in it are written escaped, so that no
+    // text a client sent can start a line of its own.
     void log(const QString& line) const;
 
 private:
@@ -54,6 +68,7 @@ private:
     Store& m_store;
     ServerOptions m_options;
     Dispatcher m_dispatcher;
+    SessionTable m_sessions;
     std::unique_ptr<httplib::Server> m_api;
     std::unique_ptr<httplib::Server> m_web;
     std::thread m_apiThread;

@@ -4,8 +4,8 @@
 
 namespace vk::server {
 
-Call::Call(const MethodSpec& spec, std::vector<WireValue> values, Store& store, QString peer)
-    : m_spec(spec), m_values(std::move(values)), m_store(store), m_peer(std::move(peer)) {
+Call::Call(const MethodSpec& spec, std::vector<WireValue> values, Store& store, CallOrigin origin)
+    : m_spec(spec), m_values(std::move(values)), m_store(store), m_origin(std::move(origin)) {
     m_values.resize(spec.params.size() + 1);
 }
 
@@ -57,7 +57,7 @@ bool Dispatcher::supports(MethodId id) const {
 }
 
 QByteArray Dispatcher::invoke(const MethodSpec& spec, std::vector<WireValue> inputs,
-                              const QString& peer) {
+                              const CallOrigin& origin) {
     const Handler& handler = m_handlers[static_cast<int>(spec.id)];
     if (!handler)
         throw vk::Error(QStringLiteral("TServerMethods1.%1 bu sunucuda desteklenmiyor")
@@ -68,7 +68,7 @@ QByteArray Dispatcher::invoke(const MethodSpec& spec, std::vector<WireValue> inp
         if (!spec.params[pos].out && next < inputs.size())
             values[pos] = std::move(inputs[next++]);
     }
-    Call call(spec, std::move(values), m_store, peer);
+    Call call(spec, std::move(values), m_store, origin);
     handler(call);
     return encodeReply(spec, call.values());
 }

@@ -16,15 +16,23 @@ namespace vk::server {
 
 class Store;
 
+// Who calls: the client's address, and the workstation the client's session is known by (the
+// one of the login record an earlier call of the session carried; empty when none did).
+struct CallOrigin {
+    QString peer;
+    QString workstation;
+};
+
 // One call in progress: the inputs at their positions (out-parameter positions stay null),
 // and the outputs the handler sets.
 class Call {
 public:
-    Call(const MethodSpec& spec, std::vector<WireValue> values, Store& store, QString peer);
+    Call(const MethodSpec& spec, std::vector<WireValue> values, Store& store, CallOrigin origin);
 
     const MethodSpec& spec() const { return m_spec; }
     Store& store() { return m_store; }
-    const QString& peer() const { return m_peer; } // the client's address
+    const QString& peer() const { return m_origin.peer; } // the client's address
+    const QString& sessionWorkstation() const { return m_origin.workstation; }
 
     // Inputs; NULL reads as the empty text, 0, false or no record.
     QString text(int pos) const;
@@ -44,7 +52,7 @@ private:
     const MethodSpec& m_spec;
     std::vector<WireValue> m_values; // parameter positions, then the result
     Store& m_store;
-    QString m_peer;
+    CallOrigin m_origin;
 };
 
 using Handler = std::function<void(Call&)>;
@@ -58,7 +66,8 @@ public:
 
     // Runs the method. inputs holds one value per input parameter in declared order. Returns
     // the reply body {"result":[...]}. A failure raises vk::Error with the text for the client.
-    QByteArray invoke(const MethodSpec& spec, std::vector<WireValue> inputs, const QString& peer);
+    QByteArray invoke(const MethodSpec& spec, std::vector<WireValue> inputs,
+                      const CallOrigin& origin);
 
     Store& store() { return m_store; }
 

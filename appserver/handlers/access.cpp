@@ -17,12 +17,16 @@ namespace {
 Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino) {
     if (!record)
         refuse();
+    return callerActingFor(store, record->BILGISAYARID(), carino);
+}
+
+Caller callerActingFor(Store& store, const QString& workstation, int carino) {
     Sql user(store,
              QStringLiteral("SELECT k.sirano, k.tip, COALESCE(k.carino, 0)"
                             " FROM bilgisayar b"
                             " JOIN kullanici k ON k.sirano = b.kullanici_sirano"
                             " WHERE b.bilgisayarid = ? AND k.aktif = 1"),
-             {record->BILGISAYARID()});
+             {workstation});
     user.exec();
     if (!user.next())
         refuse();

@@ -27,6 +27,8 @@ struct Caller {
 // representatives for any active dealer, dealers' users only for their own. Anything else raises
 // vk::Error("Bu işlem için yetkiniz yok").
 Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino);
+// The same for the workstation of a login record.
+Caller callerActingFor(Store& store, const QString& workstation, int carino);
 
 // An active article with the terms the caller's dealer buys it on.
 inline Article articleFor(Store& store, int stokno, const Caller& caller) {

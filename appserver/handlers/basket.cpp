@@ -54,6 +54,38 @@ SentTerms sentTerms(const Call& c, const ArticleTerms& today) {
     return {sent, true};
 }
 
+const QString& lineGone() {
+    static const QString text =
+        QStringLiteral("Sepet satırı bulunamadı; başka bir oturumda silinmiş olabilir.");
+    return text;
+}
+
+// A line of the dealer's basket as a call names it. Numbers are never given out twice, so a
+// line that is gone, another dealer's or another article's means the caller's basket is stale:
+// the call is refused before anything changes.
+struct BasketLine {
+    int stokno = 0;
+    QString barkod;
+    QString stokadi;
+};
+
+BasketLine dealerLine(Store& store, int sirano, int carino) {
+    Sql q(store,
+          QStringLiteral("SELECT stokno, barkod, stokadi FROM sepet"
+                         " WHERE sirano = ? AND carino = ?"),
+          {sirano, carino});
+    q.exec();
+    if (!q.next())
+        throw vk::Error(lineGone());
+    return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
+}
+
+[[noreturn]] void otherArticle(const BasketLine& line) {
+    throw vk::Error(QStringLiteral("Sepet satırı başka bir ürüne ait (%1 %2); sepet başka bir "
+                                   "oturumda değişmiş olabilir.")
+                        .arg(line.barkod, line.stokadi));
+}
+
 void writeLog(Store& store, int carino, int user, const QString& islem, const QString& aciklama) {
     Sql(store,
         QStringLiteral("INSERT INTO sepet_log(zaman, carino, kullanici_sirano, islem, aciklama)"
@@ -250,13 +282,20 @@ void sepetEkle2(Call& c) {
 }
 
 // Changes a line's quantity; a representative's price and rates too, set by hand where they
-// differ from the day's terms.
+// differ from the day's terms. The client names the line's article by its code (its stokno is
+// 0); a caller that gives the stokno is held to it.
 void sepetGuncelle2(Call& c) {
     const int carino = c.int32(1);
+    const int stokno = c.int32(2);
+    const QString barkod = c.text(3);
     const int sirano = c.int32(10);
     const double miktar = c.real(5);
     c.store().write([&] {
         const Caller caller = callerActingFor(c.store(), c.record<TSonucBilgisi>(0), carino);
+        const BasketLine named = dealerLine(c.store(), sirano, carino);
+        if ((stokno != 0 && stokno != named.stokno) ||
+            (!barkod.isEmpty() && barkod != named.barkod))
+            otherArticle(named);
         Sql line(c.store(),
                  QStringLiteral("SELECT ") + lineTermsColumns() +
                      QStringLiteral(" FROM sepet b"
@@ -266,8 +305,7 @@ void sepetGuncelle2(Call& c) {
                  {sirano, carino});
         line.exec();
         if (!line.next())
-            throw vk::Error(
-                QStringLiteral("Sepet satırı bulunamadı; başka bir oturumda silinmiş olabilir."));
+            throw vk::Error(lineGone());
         checkQuantity(miktar);
         if (caller.representative()) {
             const SentTerms given = sentTerms(c, lineTerms(line, 0).today);
@@ -288,30 +326,41 @@ void sepetGuncelle2(Call& c) {
     c.setResult(qint64(1));
 }
 
+// The call names no dealer: a line that is gone is refused, and when the caller's session knows
+// its workstation, so is a line of a dealer it may not act for.
 void sepetSecimGuncelle(Call& c) {
+    const int sirano = c.int32(0);
     const int secim = c.int32(1);
     if (secim != 0 && secim != 1)
         throw vk::Error(QStringLiteral("Seçim 0 ya da 1 olmalı"));
     c.store().write([&] {
-        Sql(c.store(), QStringLiteral("UPDATE sepet SET sec = ? WHERE sirano = ?"),
-            {secim, c.int32(0)})
+        Sql line(c.store(), QStringLiteral("SELECT carino FROM sepet WHERE sirano = ?"), {sirano});
+        const QVariant carino = line.exec().scalar();
+        if (!carino.isValid())
+            throw vk::Error(lineGone());
+        if (!c.sessionWorkstation().isEmpty())
+            callerActingFor(c.store(), c.sessionWorkstation(), carino.toInt());
+        Sql(c.store(), QStringLiteral("UPDATE sepet SET sec = ? WHERE sirano = ?"), {secim, sirano})
             .exec();
     });
 }
 
+// Deletes a line. The client's note is the line's code, "-" and name: a note naming another
+// article's code refuses the deletion.
 void sepetSatirSil(Call& c) {
     const auto* bilgi = c.record<TSonucBilgisi>(0);
     const int carino = bilgi ? bilgi->CARINO() : 0;
-    bool deleted = false;
+    const int sirano = c.int32(1);
+    const QString note = c.text(2);
     c.store().write([&] {
         const Caller caller = callerActingFor(c.store(), bilgi, carino);
-        Sql del(c.store(), QStringLiteral("DELETE FROM sepet WHERE sirano = ? AND carino = ?"),
-                {c.int32(1), carino});
-        deleted = del.exec().rowsAffected() > 0;
-        if (deleted)
-            writeLog(c.store(), carino, caller.user, QStringLiteral("satir_sil"), c.text(2));
+        const BasketLine line = dealerLine(c.store(), sirano, carino);
+        if (!note.isEmpty() && !note.startsWith(line.barkod + u'-'))
+            otherArticle(line);
+        Sql(c.store(), QStringLiteral("DELETE FROM sepet WHERE sirano = ?"), {sirano}).exec();
+        writeLog(c.store(), carino, caller.user, QStringLiteral("satir_sil"), note);
     });
-    c.setResult(qint64(deleted ? 1 : 0));
+    c.setResult(qint64(1));
 }
 
 void sepetHepsiniSil(Call& c) {

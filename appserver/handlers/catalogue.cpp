@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -20,6 +21,9 @@ namespace {
 constexpr int kDefaultRowLimit = 10000;
 constexpr int kShortestText = 3;
 constexpr int kIndexedLength = 3; // the trigram index finds substrings of this length and more
+// A search costs in proportion to its text: longer texts and more words are refused.
+constexpr int kLongestText = 200;
+constexpr int kMostWords = 20;
 
 // The statement in two steps: the matching articles ranked on a few narrow columns, then the
 // rows kept read in full. The rank: an article with a code key equal to the whole text's key,
@@ -83,9 +87,10 @@ QString phrase(const QString& text) {
     return QStringLiteral("\"") + p + QStringLiteral("\"");
 }
 
+// Words are parted by white space and by control characters, which no code or name holds.
 QStringList words(const QString& text) {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    return text.split(space, Qt::SkipEmptyParts);
+    static const QRegularExpression separator(QStringLiteral("[\\s\\p{Cc}]+"));
+    return text.split(separator, Qt::SkipEmptyParts);
 }
 
 // A search text taken apart: every word must occur in a code key (as its own code key) or in the
@@ -104,17 +109,23 @@ QString json(const QJsonArray& a) {
 
 // Texts shorter than the index can look up and words without a letter or digit find nothing.
 std::optional<Search> parseSearch(const QString& text) {
+    if (text.size() > kLongestText)
+        throw vk::Error(
+            QStringLiteral("Arama metni en çok %1 karakter olabilir").arg(kLongestText));
     const QString folded = foldSearchText(text).trimmed();
+    const QStringList all = words(folded);
+    if (all.size() > kMostWords)
+        throw vk::Error(QStringLiteral("Arama metni en çok %1 kelime olabilir").arg(kMostWords));
     if (folded.size() < kShortestText)
         return std::nullopt;
     Search s;
     s.wholeKey = searchCodeKey(folded);
-    QStringList seen;
-    for (const QString& word : words(folded)) {
+    QSet<QString> seen;
+    for (const QString& word : all) {
         const QString key = searchCodeKey(word);
         if (key.isEmpty() || seen.contains(word))
             continue;
-        seen.append(word);
+        seen.insert(word);
         if (s.firstKey.isEmpty())
             s.firstKey = key;
         else

@@ -352,11 +352,42 @@ const std::vector<const char*>& version2() {
     return pointers;
 }
 
-// Version 3: basket lines follow the dealer's terms of the day. elle_fiyat marks a line whose
+// Version 3: basket line numbers are never given out again. A number that was reused after its
+// line left let a stale call change or delete the line that took it over, and put one number
+// on lines of several orders. The next number starts above every number the basket and the
+// orders hold.
+const std::vector<const char*> kVersion3 = {
+    "CREATE TABLE sepet_yeni ("
+    " sirano INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " carino INTEGER NOT NULL REFERENCES cari(carino),"
+    " stokno INTEGER NOT NULL REFERENCES stok(stokno),"
+    " barkod TEXT NOT NULL DEFAULT '', stokadi TEXT NOT NULL DEFAULT '',"
+    " miktar REAL NOT NULL, kdv REAL NOT NULL, birimfiyat REAL NOT NULL,"
+    " ilkfiyat REAL NOT NULL DEFAULT 0,"
+    " ind1 REAL NOT NULL DEFAULT 0, ind2 REAL NOT NULL DEFAULT 0,"
+    " ind3 REAL NOT NULL DEFAULT 0, ind4 REAL NOT NULL DEFAULT 0,"
+    " kampanya INTEGER NOT NULL DEFAULT 0,"
+    " veren_sirano INTEGER REFERENCES kullanici(sirano),"
+    " sec INTEGER NOT NULL DEFAULT 1,"
+    " zaman TEXT NOT NULL)",
+    "INSERT INTO sepet_yeni(sirano, carino, stokno, barkod, stokadi, miktar, kdv, birimfiyat,"
+    " ilkfiyat, ind1, ind2, ind3, ind4, kampanya, veren_sirano, sec, zaman)"
+    " SELECT sirano, carino, stokno, barkod, stokadi, miktar, kdv, birimfiyat, ilkfiyat, ind1,"
+    " ind2, ind3, ind4, kampanya, veren_sirano, sec, zaman FROM sepet",
+    "DROP TABLE sepet",
+    "ALTER TABLE sepet_yeni RENAME TO sepet",
+    "CREATE INDEX sepet_cari ON sepet(carino)",
+    "DELETE FROM sqlite_sequence WHERE name IN ('sepet', 'sepet_yeni')",
+    "INSERT INTO sqlite_sequence(name, seq) SELECT 'sepet', MAX("
+    " (SELECT COALESCE(MAX(sirano), 0) FROM sepet),"
+    " (SELECT COALESCE(MAX(sepet_sirano), 0) FROM siparis_satir))",
+};
+
+// Version 4: basket lines follow the dealer's terms of the day. elle_fiyat marks a line whose
 // price and rates a representative set by hand (it keeps them); kampanya_gorur whether the one
 // who put the line in sees campaigns. Lines written before were priced once: those of
 // representatives keep their price, the others follow.
-const std::vector<const char*> kVersion3 = {
+const std::vector<const char*> kVersion4 = {
     "ALTER TABLE sepet ADD COLUMN elle_fiyat INTEGER NOT NULL DEFAULT 0",
     "ALTER TABLE sepet ADD COLUMN kampanya_gorur INTEGER NOT NULL DEFAULT 1",
     "UPDATE sepet SET elle_fiyat = 1"
@@ -369,7 +400,7 @@ const std::vector<const char*> kVersion3 = {
 
 const std::vector<std::vector<const char*>>& schemaMigrations() {
     static const std::vector<std::vector<const char*>> migrations = {kVersion1, version2(),
-                                                                     kVersion3};
+                                                                     kVersion3, kVersion4};
     return migrations;
 }
 

@@ -27,7 +27,9 @@ QVariant TableReader::value(int column) const {
 
 qint64 ByteStream::read(char* buffer, qint64 count) {
     ++m_reads;
-    const qint64 n = std::clamp<qint64>(m_bytes.size() - m_pos, 0, count);
+    if (count <= 0) // nothing asked: a negative count must not move the position backwards
+        return 0;
+    const qint64 n = std::min<qint64>(m_bytes.size() - m_pos, count);
     if (n > 0)
         std::memcpy(buffer, m_bytes.constData() + m_pos, static_cast<size_t>(n));
     m_pos += n;

@@ -3,6 +3,7 @@
 
 #include "admin.h"
 #include "appserver.h"
+#include "sessions.h"
 #include "store/schema.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
@@ -28,9 +29,16 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace vk::server;
 
@@ -43,7 +51,7 @@ public:
     std::unique_ptr<SqliteStore> store;
     std::unique_ptr<AppServer> server;
 
-    Fixture() {
+    explicit Fixture(const std::function<void(ServerOptions&)>& tune = {}) {
         store = std::make_unique<SqliteStore>(dir.filePath(QStringLiteral("test.db")));
         store->migrate();
         store->write([&] {
@@ -69,6 +77,8 @@ public:
         o.webPort = 0;
         o.requestLog = qEnvironmentVariableIsSet("VK_TEST_LOG");
         o.filesDir = dir.filePath(QStringLiteral("files"));
+        if (tune)
+            tune(o);
         server = std::make_unique<AppServer>(*store, o);
     }
 
@@ -86,13 +96,14 @@ public:
 
     // A raw request to the method port.
     httplib::Result raw(const std::string& method, const std::string& path,
-                        const std::string& body = {}) {
+                        const std::string& body = {}, const httplib::Headers& headers = {}) {
         httplib::Client c("127.0.0.1", server->port());
         c.set_read_timeout(5, 0);
         httplib::Request req;
         req.method = method;
         req.path = path;
         req.body = body;
+        req.headers = headers;
         if (!body.empty())
             req.set_header("Content-Type", "text/plain;charset=UTF-8");
         return c.send(req);
@@ -107,6 +118,107 @@ public:
 private:
     vk::ServerConnection m_connection;
 };
+
+// HTTP spoken byte by byte over a socket of its own, from a loopback address of choice.
+class RawClient {
+public:
+    struct Reply {
+        int status = 0; // 0: nothing came in time, or the connection closed first
+        std::string head;
+        std::string body;
+    };
+
+    explicit RawClient(int port, const char* from = "127.0.0.1") {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(quint16(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        m_connected = ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                      ::connect(m_fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~RawClient() { ::close(m_fd); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return m_connected; }
+
+    bool send(const std::string& bytes) {
+        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+
+    // Whether the server has sent something (or closed) within the time.
+    bool readable(int ms) {
+        if (!m_buffer.empty())
+            return true;
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0;
+    }
+
+    // The next reply, an interim one (100 Continue) included.
+    Reply read(int ms = 5000) {
+        Reply r;
+        size_t end = 0;
+        while ((end = m_buffer.find("\r\n\r\n")) == std::string::npos) {
+            if (!fill(ms))
+                return r;
+        }
+        r.head = m_buffer.substr(0, end + 2);
+        m_buffer.erase(0, end + 4);
+        static const QRegularExpression length(QStringLiteral("(?i)\r\ncontent-length: *(\\d+)"));
+        const QRegularExpressionMatch m = length.match(QString::fromStdString(r.head));
+        const size_t size = m.hasMatch() ? m.captured(1).toULongLong() : 0;
+        while (m_buffer.size() < size) {
+            if (!fill(ms))
+                return r;
+        }
+        r.body = m_buffer.substr(0, size);
+        m_buffer.erase(0, size);
+        r.status = QString::fromStdString(r.head.substr(9, 3)).toInt();
+        return r;
+    }
+
+    // Whether the server closes the connection within the time; what it sends meanwhile is
+    // dropped.
+    bool closedWithin(int ms) {
+        m_buffer.clear();
+        while (fill(ms))
+            m_buffer.clear();
+        return m_closed;
+    }
+
+private:
+    bool fill(int ms) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0)
+            return false;
+        char buffer[65536];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            m_closed = true;
+            return false;
+        }
+        m_buffer.append(buffer, size_t(n));
+        return true;
+    }
+
+    int m_fd = -1;
+    bool m_connected = false;
+    bool m_closed = false;
+    std::string m_buffer;
+};
+
+std::string echoRequest(const std::string& text, const std::string& extraHeaders = {}) {
+    return "GET /datasnap/rest/TServerMethods1/EchoString/" + text +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n";
+}
+
+QJsonObject json(const std::string& body) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+}
 
 QJsonObject json(const httplib::Result& r) {
     return r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object() : QJsonObject();
@@ -315,6 +427,39 @@ private slots:
         QTest::newRow("bad segment type")
             << "GET" << echo("SepetSecimGuncelle/x/1") << ""
             << "error:SepetSecimGuncelle: \"sirano\" parametresi 32 bitlik tamsayı olmalı";
+        QTest::newRow("name in single quotes")
+            << "POST" << echo("%27EchoString%27") << R"({"_parameters":["x"]})"
+            << R"(["x"])";
+        QTest::newRow("mixed quotes mean update")
+            << "POST" << echo("%22EchoString%27") << R"({"_parameters":["x"]})"
+            << "error:Bilinmeyen sunucu metodu: update\"EchoString'";
+        QTest::newRow("surrogate pair") << "POST" << echo("%22EchoString%22")
+                                        << R"({"_parameters":["\ud83d\ude97 \u00e7\/\t"]})"
+                                        << R"(["🚗 ç/\t"])";
+        const QString notJson =
+            QStringLiteral("error:EchoString: istek gövdesi geçerli JSON değil");
+        QTest::newRow("unknown escape")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["a\qb"]})" << notJson;
+        QTest::newRow("escaped apostrophe")
+            << "POST" << echo("%22EchoString%22") << "{\"_parameters\":[\"a\\'b\"]}" << notJson;
+        QTest::newRow("lone high surrogate")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["\ud83d"]})" << notJson;
+        QTest::newRow("high surrogate before another escape")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["\ud83d\n"]})" << notJson;
+        QTest::newRow("lone low surrogate")
+            << "POST" << echo("%22EchoString%22") << R"({"_parameters":["x\ude97"]})" << notJson;
+        QTest::newRow("raw control character") << "POST" << echo("%22EchoString%22")
+                                               << "{\"_parameters\":[\"a\x01"
+                                                  "b\"]}"
+                                               << notJson;
+        QTest::newRow("raw line break")
+            << "POST" << echo("%22EchoString%22") << "{\"_parameters\":[\"a\nb\"]}" << notJson;
+        QTest::newRow("record in a segment, lone surrogate")
+            << "GET"
+            << echo("SepetHepsiniSil/%7B%22type%22:%22baglantiu.TSonucBilgisi%22,%22id%22:1,"
+                    "%22fields%22:%7B%22FADI%22:%22%5Cud800%22%7D%7D")
+            << ""
+            << "error:SepetHepsiniSil: \"bilgi\" parametresi kayıt olmalı";
     }
 
     void requestForms() {
@@ -331,7 +476,7 @@ private slots:
             const QString error = reply.value(QStringLiteral("error")).toString();
             QVERIFY2(error.startsWith(result.mid(6)), qPrintable(error));
         } else {
-            QCOMPARE(r->status, 200);
+            QCOMPARE(r->status, method == u"PUT" ? 201 : 200); // PUT succeeds with "Created"
             QCOMPARE(QJsonDocument(reply.value(QStringLiteral("result")).toArray())
                          .toJson(QJsonDocument::Compact),
                      result.toUtf8());
@@ -363,6 +508,237 @@ private slots:
         TServerMethods1Client proxy(&f.connection());
         QCOMPARE(proxy.EchoString(QStringLiteral("hâlâ çalışıyor")),
                  QStringLiteral("hâlâ çalışıyor"));
+    }
+
+    // Framing the server does not take is answered at once and the connection closed; a body
+    // announced is never waited for.
+    void refusedFraming_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        const QByteArray post =
+            "POST /datasnap/rest/TServerMethods1/%22EchoString%22 HTTP/1.1\r\nHost: x\r\n";
+        const QByteArray get = "GET /datasnap/rest/TServerMethods1/EchoString/x HTTP/1.1";
+        QTest::newRow("two lengths") << post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n"
+                                     << 400;
+        QTest::newRow("negative length") << post + "Content-Length: -1\r\n\r\n" << 400;
+        QTest::newRow("malformed length") << post + "Content-Length: 12abc\r\n\r\n" << 400;
+        QTest::newRow("chunked") << post + "Transfer-Encoding: chunked\r\n\r\n"
+                                           "15\r\n{\"_parameters\":[\"x\"]}\r\n0\r\n\r\n"
+                                 << 400;
+        QTest::newRow("bad chunk size")
+            << post + "Transfer-Encoding: chunked\r\n\r\nfffffffffffffffffff\r\nab" << 400;
+        QTest::newRow("compressed")
+            << post + "Content-Encoding: gzip\r\nContent-Length: 4\r\n\r\n" +
+                   QByteArray::fromHex("1f8b0800")
+            << 415;
+        QTest::newRow("length over the limit") << post + "Content-Length: 9437184\r\n\r\n" << 413;
+        QTest::newRow("bare line feeds") << get + "\nHost: x\n\n" << 400;
+        QTest::newRow("folded header") << get + "\r\nHost: x\r\n y\r\n\r\n" << 400;
+        QTest::newRow("unknown expectation")
+            << post + "Expect: 200-ok\r\nContent-Length: 2\r\n\r\n{}" << 417;
+        QTest::newRow("head over 64 KB") << get + "\r\nX-Dolgu: " + QByteArray(70000, 'a') << 431;
+    }
+
+    void refusedFraming() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        RawClient c(m_shared->server->port());
+        QVERIFY(c.send(request.toStdString()));
+        const RawClient::Reply r = c.read();
+        QCOMPARE(r.status, status);
+        QVERIFY(!json(r.body).value(QStringLiteral("error")).toString().isEmpty());
+        QVERIFY(c.closedWithin(5000));
+    }
+
+    // Requests sent one after another without waiting are answered in order, bodies and all.
+    void pipelinedRequests() {
+        RawClient c(m_shared->server->port());
+        const std::string body = R"({"_parameters":["üç"]})";
+        QVERIFY(c.send(echoRequest("bir") + echoRequest("iki") +
+                       "POST /datasnap/rest/TServerMethods1/%22EchoString%22 HTTP/1.1\r\n"
+                       "Host: x\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n" + body + echoRequest("dort")));
+        for (const char* expected : {"bir", "iki", "üç", "dort"}) {
+            const RawClient::Reply r = c.read();
+            QCOMPARE(r.status, 200);
+            QCOMPARE(json(r.body).value(QStringLiteral("result")).toArray().at(0).toString(),
+                     QString::fromUtf8(expected));
+        }
+    }
+
+    // A client that waits for "100 Continue" gets it before it sends the body.
+    void expectContinue() {
+        RawClient c(m_shared->server->port());
+        const std::string body = R"({"_parameters":["devam"]})";
+        QVERIFY(c.send("POST /datasnap/rest/TServerMethods1/%22EchoString%22 HTTP/1.1\r\n"
+                       "Host: x\r\nExpect: 100-continue\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n"));
+        QCOMPARE(c.read().status, 100);
+        QVERIFY(c.send(body));
+        const RawClient::Reply r = c.read();
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json(r.body).value(QStringLiteral("result")).toArray().at(0).toString(),
+                 QStringLiteral("devam"));
+    }
+
+    // A request must arrive whole within the deadline, however steadily its bytes come.
+    void slowRequestIsCutOff() {
+        Fixture f([](ServerOptions& o) { o.requestDeadline = std::chrono::milliseconds(400); });
+        f.start();
+        RawClient c(f.server->port());
+        const std::string request =
+            echoRequest("yavas", "X-Dolgu: " + std::string(200, 'a') + "\r\n");
+        // A byte every 50 ms, the last one never: every read is quick, the request never whole.
+        for (size_t sent = 0; sent + 1 < request.size() && !c.readable(50); ++sent)
+            QVERIFY(c.send(request.substr(sent, 1)));
+        const RawClient::Reply r = c.read();
+        QCOMPARE(r.status, 408);
+        QVERIFY(c.closedWithin(5000));
+    }
+
+    // One client address holds at most its share of the workers; others are still served.
+    void oneAddressHoldsItsShare() {
+        Fixture f([](ServerOptions& o) { o.maxThreads = 4; }); // a share of 2 connections
+        f.start();
+        const int port = f.server->port();
+        std::vector<std::unique_ptr<RawClient>> holding;
+        for (int i = 0; i < 2; ++i) {
+            auto c = std::make_unique<RawClient>(port);
+            QVERIFY(c->send(echoRequest("tut")));
+            QCOMPARE(c->read().status, 200); // served, so it holds a worker
+            QVERIFY(c->send("GET /datasnap/rest/TServerMethods1/EchoString/yar"));
+            holding.push_back(std::move(c));
+        }
+        RawClient third(port);
+        QVERIFY(third.send(echoRequest("fazla")));
+        const RawClient::Reply refused = third.read();
+        QCOMPARE(refused.status, 503);
+        QVERIFY(json(refused.body)
+                    .value(QStringLiteral("error"))
+                    .toString()
+                    .contains(QStringLiteral("bağlantı sınırı")));
+        QVERIFY(third.closedWithin(5000));
+
+        RawClient other(port, "127.0.0.2");
+        QVERIFY(other.connected());
+        QVERIFY(other.send(echoRequest("baska")));
+        QCOMPARE(other.read().status, 200);
+
+        // Once its connections have gone the address is served again.
+        holding.clear();
+        int status = 0;
+        for (int i = 0; i < 100 && status != 200; ++i) {
+            RawClient again(port);
+            QVERIFY(again.send(echoRequest("yine")));
+            status = again.read().status;
+            if (status != 200)
+                QThread::msleep(50);
+        }
+        QCOMPARE(status, 200);
+    }
+
+    // Nothing a client sends starts a line of the log of its own.
+    void logLinesHoldNoClientLineBreaks() {
+        std::mutex mutex;
+        QStringList lines;
+        Fixture f([&](ServerOptions& o) {
+            o.requestLog = true;
+            o.logSink = [&](const QString& line) {
+                std::lock_guard<std::mutex> lock(mutex);
+                lines.append(line);
+            };
+        });
+        f.start();
+        QVERIFY(
+            f.raw("GET", "/datasnap/rest/TServerMethods1/Echo%0AString%0D%0A2026-01-01%20sahte"));
+        httplib::Client web("127.0.0.1", f.server->webPort());
+        QVERIFY(web.Post("/formmailgonder.aspx", "id=WD%0Asahte%5Cn%01",
+                         "application/x-www-form-urlencoded"));
+        f.server->stop();
+
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const QString& line : std::as_const(lines))
+            QVERIFY2(!line.contains(u'\n') && !line.contains(u'\r'), qPrintable(line));
+        const QString all = lines.join(u'\n');
+        QVERIFY2(all.contains(QStringLiteral("Echo\\nString\\r\\n2026-01-01 sahte")),
+                 qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("istek formu alındı: WD\\nsahte\\\\n\\x01")),
+                 qPrintable(all));
+    }
+
+    // Every reply names a session; a request that names one held keeps it, any other gets a
+    // new one; no call needs one.
+    void sessions() {
+        Fixture f;
+        f.start();
+        const std::string echo = "/datasnap/rest/TServerMethods1/EchoString/x";
+        auto sessionOf = [](const httplib::Result& r) {
+            return r ? sessionIdOf(r->get_header_value("Pragma")) : QByteArray();
+        };
+        const httplib::Result first = f.raw("GET", echo);
+        QVERIFY(first);
+        QCOMPARE(first->status, 200);
+        static const QRegularExpression form(
+            QStringLiteral("^dssession=[0-9a-f]{32},dssessionexpires=1200000$"));
+        QVERIFY2(form.match(QString::fromStdString(first->get_header_value("Pragma"))).hasMatch(),
+                 first->get_header_value("Pragma").c_str());
+        const QByteArray id = sessionOf(first);
+
+        const httplib::Result again =
+            f.raw("GET", echo, {}, {{"Pragma", "no-cache, dssession=" + id.toStdString()}});
+        QCOMPARE(sessionOf(again), id);
+        const httplib::Result unknown = f.raw("GET", echo, {}, {{"Pragma", "dssession=12.34"}});
+        QCOMPARE(unknown->status, 200);
+        QVERIFY(!sessionOf(unknown).isEmpty() && sessionOf(unknown) != id);
+        const httplib::Result failed = f.raw("GET", "/datasnap/rest/TServerMethods1/Yok");
+        QCOMPARE(failed->status, 500);
+        QVERIFY(!sessionOf(failed).isEmpty());
+        const httplib::Result nowhere = f.raw("GET", "/yok");
+        QCOMPARE(nowhere->status, 404);
+        QVERIFY(!sessionOf(nowhere).isEmpty());
+    }
+
+    void sessionIds_data() {
+        QTest::addColumn<QByteArray>("pragma");
+        QTest::addColumn<QByteArray>("id");
+        QTest::newRow("alone") << QByteArray("dssession=12.34") << QByteArray("12.34");
+        QTest::newRow("among others, any case")
+            << QByteArray("no-cache,  DSSession=ab ,dssessionexpires=5") << QByteArray("ab");
+        QTest::newRow("expiry only") << QByteArray("dssessionexpires=5") << QByteArray();
+        QTest::newRow("empty id") << QByteArray("dssession=") << QByteArray();
+        QTest::newRow("too long") << "dssession=" + QByteArray(65, 'a') << QByteArray();
+        QTest::newRow("none") << QByteArray() << QByteArray();
+    }
+
+    void sessionIds() {
+        QFETCH(QByteArray, pragma);
+        QFETCH(QByteArray, id);
+        QCOMPARE(sessionIdOf(pragma.toStdString()), id);
+    }
+
+    // The table holds at most its capacity, dropping the longest idle, and forgets idle ones.
+    void sessionTableIsBounded() {
+        SessionTable::Clock::time_point now{};
+        SessionTable table(2, std::chrono::minutes(20), [&] { return now; });
+        auto open = [&](const QByteArray& id) {
+            return table.open(("dssession=" + id).toStdString());
+        };
+        const QByteArray a = table.open({}).id;
+        const QByteArray b = table.open({}).id;
+        table.setWorkstation(a, QStringLiteral("WD-123"));
+        now += std::chrono::minutes(1);
+        QCOMPARE(open(a).workstation, QStringLiteral("WD-123"));
+        const QByteArray c = table.open({}).id;
+        QCOMPARE(table.size(), size_t(2));
+        QCOMPARE(open(a).id, a);
+        QCOMPARE(open(c).id, c);
+        QVERIFY(open(b).id != b); // the longest idle went
+
+        now += std::chrono::minutes(20);
+        const SessionTable::Session fresh = open(a);
+        QVERIFY(fresh.id != a);
+        QVERIFY(fresh.workstation.isEmpty());
+        QCOMPARE(table.size(), size_t(1));
     }
 
     // Waiting requests hold a worker each; an ordinary call still gets one.

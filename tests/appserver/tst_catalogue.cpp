@@ -8,6 +8,7 @@
 #include "handlers/handlers.h"
 #include "pricing/pricing.h"
 #include "seed/demoseed.h"
+#include "sessions.h"
 #include "store/schema.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
@@ -20,10 +21,15 @@
 #include "server/memtable.h"
 #include "server/proxim.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <httplib.h>
 
 #include <memory>
 
@@ -185,6 +191,20 @@ class CatalogueTest : public QObject {
 
     qint64 count(const QString& sql) { return Sql(store(), sql).exec().scalar().toLongLong(); }
 
+    // Every row of a statement, cells joined by '|', rows by new lines.
+    QString rowsOf(const QString& sql) {
+        Sql q(store(), sql);
+        q.exec();
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.query().record().count(); ++i)
+                cells.append(q.value(i).toString());
+            rows.append(cells.join(u'|'));
+        }
+        return rows.join(u'\n');
+    }
+
 private slots:
     void initTestCase() {
         m_server = std::make_unique<vk::test::LiveServer>();
@@ -262,8 +282,9 @@ private slots:
         QTest::newRow("percent and underscore") << QStringLiteral("50% _A_ %");
         QTest::newRow("full-text syntax") << QStringLiteral("FREN OR NOT balata* NEAR(x) {a} :");
         QTest::newRow("SQL") << QStringLiteral("'; DROP TABLE stok; -- ' OR 1=1");
-        QTest::newRow("300 characters") << QStringLiteral("\"1K0' %_ OR ").repeated(25);
-        QTest::newRow("300 letters") << QString(300, u'A');
+        QTest::newRow("the most words") << QStringLiteral("\"1K0' %_ OR ").repeated(6) + u'x';
+        QTest::newRow("the longest text") << QString(200, u'A');
+        QTest::newRow("control characters") << QStringLiteral("FREN\0\x01\x7f\t");
     }
 
     void oddTextsAnswer() {
@@ -272,6 +293,32 @@ private slots:
         search(t, text);
         QCOMPARE(t.fieldCount(), 37);
         QCOMPARE(found(QStringLiteral("balata")), (QList<int>{1, 5}));
+    }
+
+    // Past its bounds a text is refused at once; control characters part words like spaces.
+    void searchTextBounds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("201 characters")
+            << QString(201, u'A') << QStringLiteral("Arama metni en çok 200 karakter olabilir");
+        QTest::newRow("21 words") << QStringLiteral("fren ").repeated(21)
+                                  << QStringLiteral("Arama metni en çok 20 kelime olabilir");
+        QTest::newRow("80000 words") << QStringLiteral("a ").repeated(80000)
+                                     << QStringLiteral("Arama metni en çok 200 karakter olabilir");
+        QTest::newRow("NUL between words") << QStringLiteral("fren\0ön") << QString();
+        QTest::newRow("control characters between words")
+            << QStringLiteral("\x01"
+                              "fren\x1b\x7f\u0085ön\x02")
+            << QString();
+    }
+
+    void searchTextBounds() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QList<int> got;
+        QCOMPARE(serverErrorOf([&] { got = found(text); }), error);
+        if (error.isEmpty())
+            QCOMPARE(got, (QList<int>{1, 2}));
     }
 
     // The columns the client's lists are bound to, in order, with their kinds (String, Integer,
@@ -515,13 +562,16 @@ private slots:
         QCOMPARE(v(1, "INDIRIMYAZI").toString(), QStringLiteral("15"));
         QCOMPARE(v(1, "INDIRIMORANI1").toDouble(), 0.0);
 
-        const QString why = QStringLiteral("yanlış ürün");
+        const QString why = QStringLiteral("VLK-100001-FREN BALATASI ÖN");
         QCOMPARE(proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), sirano, why), 1);
-        QCOMPARE(proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), sirano, why), 0);
+        QCOMPARE(serverErrorOf(
+                     [&] { proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), sirano, why); }),
+                 kLineGone);
         basket(t);
         QCOMPARE(stoknos(t), (QList<int>{10}));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM sepet_log WHERE islem = 'satir_sil'"
-                                      " AND carino = 120 AND aciklama = 'yanlış ürün'")),
+                                      " AND carino = 120 AND aciklama = 'VLK-100001-FREN"
+                                      " BALATASI ÖN'")),
                  1);
 
         // Emptying one dealer's basket leaves another's.
@@ -546,6 +596,110 @@ private slots:
         const int sirano = t.value(0, QStringLiteral("SIRANO")).toInt();
         QCOMPARE(proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), sirano, {}), 1);
         QCOMPARE(serverErrorOf([&] { update(QStringLiteral("WS-BAYI"), sirano, 3); }), kLineGone);
+    }
+
+    // A line number is never given again: calls made from a basket read before its line left
+    // are refused and change nothing, whoever took the next number. A call naming another
+    // article than the line's is refused too.
+    void staleLineCalls() {
+        clearBasket();
+        clearBasket(121);
+        add(QStringLiteral("WS-BAYI"), 1, 1);
+        add(QStringLiteral("WS-BAYI"), 2, 1);
+        vk::MemTable t;
+        basket(t);
+        QCOMPARE(stoknos(t), (QList<int>{1, 2}));
+        const int kept = t.value(0, QStringLiteral("SIRANO")).toInt();
+        const int left = t.value(1, QStringLiteral("SIRANO")).toInt();
+        QCOMPARE(proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), left,
+                                       QStringLiteral("VLK-100002-FREN DİSKİ ÖN")),
+                 1);
+        add(QStringLiteral("WS-TEMSILCI"), 5, 1, 1, 0, 121);
+        basket(t, 121);
+        QVERIFY(t.value(0, QStringLiteral("SIRANO")).toInt() > left);
+
+        const QString before = rowsOf(QStringLiteral("SELECT * FROM sepet ORDER BY sirano"));
+        QCOMPARE(serverErrorOf([&] { update(QStringLiteral("WS-BAYI"), left, 3); }), kLineGone);
+        QCOMPARE(serverErrorOf([&] {
+                     proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), left,
+                                           QStringLiteral("VLK-100002-FREN DİSKİ ÖN"));
+                 }),
+                 kLineGone);
+        QCOMPARE(serverErrorOf([&] { proxy().SepetSecimGuncelle(left, 0); }), kLineGone);
+
+        const QString otherArticle = QStringLiteral(
+            "Sepet satırı başka bir ürüne ait (VLK-100001 FREN BALATASI ÖN); sepet başka bir "
+            "oturumda değişmiş olabilir.");
+        auto updateNaming = [&](int stokno, const QString& barkod) {
+            auto bilgi = login(QStringLiteral("WS-BAYI"));
+            const int user = bilgi->Sirano();
+            proxy().SepetGuncelle2(std::move(bilgi), 120, stokno, barkod, {}, 4, 1, 1, 0, user,
+                                   kept, 0, 0, 0);
+        };
+        QCOMPARE(serverErrorOf([&] { updateNaming(0, QStringLiteral("VLK-100002")); }),
+                 otherArticle);
+        QCOMPARE(serverErrorOf([&] { updateNaming(2, {}); }), otherArticle);
+        QCOMPARE(serverErrorOf([&] {
+                     proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), kept,
+                                           QStringLiteral("VLK-100002-FREN DİSKİ ÖN"));
+                 }),
+                 otherArticle);
+        QCOMPARE(rowsOf(QStringLiteral("SELECT * FROM sepet ORDER BY sirano")), before);
+
+        // Named rightly, the same calls go through.
+        QCOMPARE(serverErrorOf([&] { updateNaming(1, QStringLiteral("VLK-100001")); }), QString());
+        QCOMPARE(proxy().SepetSatirSil(login(QStringLiteral("WS-BAYI")), kept,
+                                       QStringLiteral("VLK-100001-FREN BALATASI ÖN")),
+                 1);
+        clearBasket(121);
+    }
+
+    // SepetSecimGuncelle names no dealer: once the caller's session knows its workstation, a
+    // line of a dealer that workstation may not act for is refused.
+    void selectionKeepsToTheSessionsDealer() {
+        clearBasket();
+        clearBasket(121);
+        add(QStringLiteral("WS-BAYI"), 1, 1);
+        add(QStringLiteral("WS-TEMSILCI"), 2, 1, 1, 0, 121);
+        vk::MemTable t;
+        basket(t);
+        const std::string own = t.value(0, QStringLiteral("SIRANO")).toString().toStdString();
+        basket(t, 121);
+        const std::string other = t.value(0, QStringLiteral("SIRANO")).toString().toStdString();
+
+        httplib::Client http("127.0.0.1", m_server->port());
+        auto call = [&](const std::string& method, const std::string& params,
+                        const std::string& session) {
+            httplib::Headers headers;
+            if (!session.empty())
+                headers.emplace("Pragma", "dssession=" + session);
+            return http.Post("/datasnap/rest/TServerMethods1/%22" + method + "%22", headers,
+                             R"({"_parameters":[)" + params + "]}", "text/plain;charset=UTF-8");
+        };
+        const std::string bayi = R"({"type":"baglantiu.TSonucBilgisi","id":1,)"
+                                 R"("fields":{"FBILGISAYARID":"WS-BAYI","FCARINO":120}})";
+        const httplib::Result search = call("StokAraGetir", "\"fren\"," + bayi, {});
+        QVERIFY(search);
+        QCOMPARE(search->status, 200);
+        const std::string session = sessionIdOf(search->get_header_value("Pragma")).toStdString();
+        QVERIFY(!session.empty());
+
+        const httplib::Result refused = call("SepetSecimGuncelle", other + ",0", session);
+        QCOMPARE(refused->status, 500);
+        QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(refused->body))
+                     .object()
+                     .value(QStringLiteral("error"))
+                     .toString(),
+                 kRefused);
+        basket(t, 121);
+        QCOMPARE(t.value(0, QStringLiteral("SEC")).toInt(), 1);
+        QCOMPARE(call("SepetSecimGuncelle", own + ",0", session)->status, 200);
+        basket(t);
+        QCOMPARE(t.value(0, QStringLiteral("SEC")).toInt(), 0);
+        // No session, no known caller: as before, the line's number alone decides.
+        QCOMPARE(call("SepetSecimGuncelle", other + ",0", {})->status, 200);
+        clearBasket();
+        clearBasket(121);
     }
 
     // A representative's price and rates stand, on adding and on changing a line.
@@ -667,7 +821,7 @@ private slots:
     void selectionMustBeZeroOrOne() {
         QCOMPARE(serverErrorOf([&] { proxy().SepetSecimGuncelle(1, 2); }),
                  QStringLiteral("Seçim 0 ya da 1 olmalı"));
-        proxy().SepetSecimGuncelle(987654, 1); // an unknown line: nothing happens
+        QCOMPARE(serverErrorOf([&] { proxy().SepetSecimGuncelle(987654, 1); }), kLineGone);
     }
 
     void access_data() {
@@ -691,7 +845,7 @@ private slots:
         QCOMPARE(serverErrorOf([&] { update(workstation, 987654, 1, 1, 0, carino); }),
                  allowed ? kLineGone : kRefused);
         QCOMPARE(serverErrorOf([&] { proxy().SepetSatirSil(login(workstation, carino), 1, {}); }),
-                 expected);
+                 allowed ? kLineGone : kRefused);
         QCOMPARE(serverErrorOf([&] { proxy().SepetHepsiniSil(login(workstation, carino)); }),
                  expected);
         QCOMPARE(serverErrorOf([&] {
@@ -895,6 +1049,65 @@ private slots:
         QCOMPARE(flags, (QStringList{QStringLiteral("1:11"), QStringLiteral("2:11"),
                                      QStringLiteral("3:01"), QStringLiteral("4:00"),
                                      QStringLiteral("5:01")}));
+    }
+
+    // A basket written before numbers were kept unique goes on above every number its lines and
+    // the orders' lines hold, and never gives one out again.
+    void migratingKeepsBasketNumbersUnique() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v2.db"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v2"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (int version = 0; version < 2; ++version) {
+                for (const char* statement : schemaMigrations().at(size_t(version)))
+                    QVERIFY2(q.exec(QString::fromUtf8(statement)),
+                             qPrintable(q.lastError().text()));
+            }
+            for (const char* statement : {
+                     "INSERT INTO schema_version VALUES (2)",
+                     "INSERT INTO cari(carino, carikod, cariadi) VALUES (120, '120', 'BAYİ')",
+                     "INSERT INTO stok(stokno, barkod, adi) VALUES (1, 'VLK-1', 'BUJİ')",
+                     "INSERT INTO sepet(sirano, carino, stokno, barkod, stokadi, miktar, kdv,"
+                     " birimfiyat, zaman) VALUES (7, 120, 1, 'VLK-1', 'BUJİ', 2, 20, 10,"
+                     " '2026-01-02 10:00:00')",
+                     "INSERT INTO siparis(idno, carino, tarih) VALUES (1, 120, '2026-01-01')",
+                     "INSERT INTO siparis_satir(idno, sepet_sirano, stokno, miktar, birimfiyat,"
+                     " kdv) VALUES (1, 40, 1, 1, 10, 20)",
+                 })
+                QVERIFY2(q.exec(QString::fromUtf8(statement)), qPrintable(q.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v2"));
+
+        SqliteStore upgraded(path);
+        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
+        QCOMPARE(Sql(upgraded, QStringLiteral("SELECT sirano || '|' || miktar || '|' || stokadi"
+                                              " FROM sepet"))
+                     .exec()
+                     .scalar()
+                     .toString(),
+                 QStringLiteral("7|2.0|BUJİ"));
+        auto addLine = [&] {
+            qint64 sirano = 0;
+            upgraded.write([&] {
+                sirano = Sql(upgraded,
+                             QStringLiteral("INSERT INTO sepet(carino, stokno, miktar, kdv,"
+                                            " birimfiyat, zaman) VALUES (120, 1, 1, 20, 10, '')"))
+                             .exec()
+                             .lastInsertId();
+            });
+            return sirano;
+        };
+        const qint64 first = addLine();
+        QCOMPARE(first, qint64(41));
+        upgraded.write([&] {
+            Sql(upgraded, QStringLiteral("DELETE FROM sepet WHERE sirano = ?"), {first}).exec();
+        });
+        QCOMPARE(addLine(), qint64(42));
     }
 };
 

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using vk::test::CannedReply;
 using vk::test::CannedServer;
 
@@ -460,6 +462,19 @@ private slots:
         if (accepted)
             QCOMPARE(*got, QByteArray(bytes, 'x'));
         QCOMPARE(stream->readCount(), reads);
+    }
+
+    // A count of zero or less reads nothing and leaves the position where it was.
+    void streamReadCounts() {
+        vk::ByteStream stream(QByteArray("abcdef"));
+        char buffer[8] = {};
+        QCOMPARE(stream.read(buffer, 2), qint64(2));
+        QCOMPARE(stream.read(buffer, -4), qint64(0));
+        QCOMPARE(stream.read(buffer, 0), qint64(0));
+        QCOMPARE(stream.read(buffer, 8), qint64(4));
+        QCOMPARE(QByteArray(buffer, 4), QByteArray("cdef"));
+        QCOMPARE(stream.read(buffer, 8), qint64(0));
+        QCOMPARE(stream.read(buffer, std::numeric_limits<qint64>::min()), qint64(0));
     }
 
     // ---- Connection ----------------------------------------------------------------------
