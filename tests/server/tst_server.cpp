@@ -291,11 +291,12 @@ private slots:
                                   << QByteArray("\"\\n\\r\\t\\b\\f\\u0001\\u001f\"");
         QTest::newRow("Turkish and three-byte")
             << QStringLiteral("ŞİĞÜ ı € 漢") << QStringLiteral("\"ŞİĞÜ ı € 漢\"").toUtf8();
-        QTest::newRow("surrogate pair") << QStringLiteral("x😀y") << QStringLiteral("\"x😀y\"").toUtf8();
+        QTest::newRow("surrogate pair")
+            << QStringLiteral("x😀y") << QStringLiteral("\"x😀y\"").toUtf8();
         // A lone surrogate becomes whatever Qt's own conversion makes of it.
         const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\"");
-        QTest::newRow("lone surrogate") << lone
-                                        << QByteArray("\"" + lone.toUtf8().replace("\"", "\\\"") + "\"");
+        QTest::newRow("lone surrogate")
+            << lone << QByteArray("\"" + lone.toUtf8().replace("\"", "\\\"") + "\"");
     }
     void jsonStrings() {
         QFETCH(QString, text);
@@ -353,6 +354,126 @@ private slots:
             vk::decodeTable(QJsonDocument::fromJson(R"({"table":[]})").object());
         QCOMPARE(t.fields.size(), 0);
         QCOMPARE(t.rowCount, 0);
+    }
+
+    // Dates and times as a server of the platform writes them: milliseconds as a plain number
+    // without padding, and no time at all at midnight.
+    void table_serverTimeForms_data() {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QVariant>("value"); // invalid: the table is refused
+        const auto at = [](int h, int m, int s, int ms) {
+            return QVariant(QDateTime(QDate(2026, 3, 5), QTime(h, m, s, ms), Qt::UTC));
+        };
+        for (const int type : {vk::DbxType::TimeStamp, vk::DbxType::DateTime}) {
+            const QByteArray t = type == vk::DbxType::TimeStamp ? "TimeStamp " : "DateTime ";
+            QTest::newRow(t + "padded") << type << "2026-03-05 14:07:09.250" << at(14, 7, 9, 250);
+            QTest::newRow(t + "unpadded 5 ms")
+                << type << "2026-03-05 14:07:09.5" << at(14, 7, 9, 5);
+            QTest::newRow(t + "unpadded 50 ms")
+                << type << "2026-03-05 14:07:09.50" << at(14, 7, 9, 50);
+            QTest::newRow(t + "midnight") << type << "2026-03-05.0" << at(0, 0, 0, 0);
+            QTest::newRow(t + "date only") << type << "2026-03-05" << at(0, 0, 0, 0);
+            QTest::newRow(t + "no fraction") << type << "2026-03-05T14:07:09" << at(14, 7, 9, 0);
+            QTest::newRow(t + "four digits") << type << "2026-03-05 14:07:09.1234" << QVariant();
+            QTest::newRow(t + "empty fraction") << type << "2026-03-05 14:07:09." << QVariant();
+            QTest::newRow(t + "dot without number") << type << "2026-03-05." << QVariant();
+            QTest::newRow(t + "no seconds") << type << "2026-03-05 14:07" << QVariant();
+            QTest::newRow(t + "other separator") << type << "2026-03-05/14:07:09" << QVariant();
+        }
+        QTest::newRow("Time unpadded")
+            << int(vk::DbxType::Time) << "08:30:15.5" << QVariant(QTime(8, 30, 15, 5));
+        QTest::newRow("Time padded")
+            << int(vk::DbxType::Time) << "08:30:15.050" << QVariant(QTime(8, 30, 15, 50));
+    }
+
+    void table_serverTimeForms() {
+        QFETCH(int, dataType);
+        QFETCH(QString, cell);
+        QFETCH(QVariant, value);
+        QJsonObject table;
+        table.insert(QStringLiteral("table"),
+                     QJsonArray{QJsonArray{QStringLiteral("T"), dataType}});
+        table.insert(QStringLiteral("T"), QJsonArray{cell, QJsonValue()});
+        try {
+            const vk::TableData t = vk::decodeTable(table);
+            QVERIFY2(value.isValid(), "the cell should have been refused");
+            QCOMPARE(t.columns[0][0], value);
+            QVERIFY(!t.columns[0][1].isValid());
+            // Written again in the form this system writes, it reads the same.
+            vk::JsonWriter w;
+            vk::encodeTable(w, t);
+            QCOMPARE(vk::decodeTable(QJsonDocument::fromJson(w.data()).object()).columns[0][0],
+                     value);
+        } catch (const vk::ProtocolError& e) {
+            QVERIFY2(!value.isValid(), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("\"T\" sütununun 1. satırı")),
+                     qPrintable(e.text()));
+        }
+    }
+
+    // Memo columns arrive as blobs (WideMemo UTF-16LE, Memo 8-bit text) and are text columns.
+    void table_memoColumns() {
+        const QString note = QStringLiteral("Çağrı notu: şube İSTANBUL 😀");
+        QByteArray wide;
+        for (QChar c : note)
+            wide.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        const auto bytes = [](const QByteArray& b) {
+            QJsonArray a;
+            for (char c : b)
+                a.append(int(static_cast<unsigned char>(c)));
+            return a;
+        };
+        const auto descriptor = [](const char* name, int subType) {
+            return QJsonArray{QString::fromLatin1(name),
+                              vk::DbxType::Blob,
+                              0,
+                              subType,
+                              0,
+                              0,
+                              0,
+                              0,
+                              true,
+                              false,
+                              0,
+                              false,
+                              false};
+        };
+        QJsonObject json;
+        json.insert(QStringLiteral("table"),
+                    QJsonArray{descriptor("WIDE", vk::DbxSubType::WideMemo),
+                               descriptor("ANSI", vk::DbxSubType::Memo), descriptor("BLOB", 0)});
+        json.insert(QStringLiteral("WIDE"), QJsonArray{bytes(wide), bytes({}), QJsonValue()});
+        json.insert(QStringLiteral("ANSI"), QJsonArray{bytes("\xDE"
+                                                             "AH\xDDN"),
+                                                       bytes(note.toUtf8()), bytes("A")});
+        json.insert(QStringLiteral("BLOB"), QJsonArray{bytes("\x01\xFF"), bytes({}), bytes("A")});
+
+        const vk::TableData t = vk::decodeTable(json);
+        QCOMPARE(t.fields[0].type, vk::FieldType::String);
+        QCOMPARE(t.fields[1].type, vk::FieldType::String);
+        QCOMPARE(t.fields[2].type, vk::FieldType::Blob);
+        QCOMPARE(t.columns[0], QVariantList({note, QString(), QVariant()}));
+        QCOMPARE(t.columns[1],
+                 QVariantList({QStringLiteral("ŞAHİN"), note, QStringLiteral("A")})); // 1254, UTF-8
+        QCOMPARE(t.columns[2][0].toByteArray(), QByteArray("\x01\xFF"));
+
+        vk::MemTable table;
+        table.assign(t);
+        QCOMPARE(table.displayText(0, 0), note);
+        QCOMPARE(table.displayText(0, 1), QStringLiteral("ŞAHİN"));
+
+        // Written back as blobs of the same subtypes, they read the same.
+        vk::JsonWriter w;
+        vk::encodeTable(w, t);
+        const vk::TableData again = vk::decodeTable(QJsonDocument::fromJson(w.data()).object());
+        QCOMPARE(again.fields[0].subType, int(vk::DbxSubType::WideMemo));
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(again.columns[c], t.columns[c]);
+
+        // A wide memo of an odd number of bytes is not UTF-16.
+        json.insert(QStringLiteral("WIDE"), QJsonArray{bytes("abc"), bytes({}), QJsonValue()});
+        QVERIFY_THROWS_EXCEPTION(vk::ProtocolError, vk::decodeTable(json));
     }
 
     // ---- In-memory table -----------------------------------------------------------------
