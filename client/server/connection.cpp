@@ -160,7 +160,7 @@ HttpReply ServerConnection::post(const QByteArray& path, const QByteArray& body)
         m_link.reset(); // a broken link is not reused
         throw ConnectionError(describe(err, abort));
     }
-    return HttpReply{res.status, std::move(replyBody)};
+    return HttpReply{res.status, QByteArray::fromStdString(res.reason), std::move(replyBody)};
 }
 
 } // namespace vk

@@ -14,6 +14,7 @@ namespace vk {
 
 struct HttpReply {
     int status = 0;
+    QByteArray reason; // of the status line
     QByteArray body;
 };
 

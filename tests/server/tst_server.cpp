@@ -754,6 +754,26 @@ private slots:
         QTest::newRow("500 without error")
             << 500 << QByteArray("Internal error") << -1 << 0 << "protocol"
             << "JSON okunamadı";
+        QTest::newRow("403 error text")
+            << 403 << QByteArray(R"({"error":"Bu işlem için yetkiniz yok"})") << -1 << 0 << "server"
+            << "Bu işlem için yetkiniz yok";
+        QTest::newRow("500 bare string")
+            << 500 << QByteArray(R"( "Stok kodu bulunamadı" )") << -1 << 0 << "server"
+            << "Stok kodu bulunamadı";
+        QTest::newRow("500 empty body: the status line's reason")
+            << 500 << QByteArray() << -1 << 0 << "server"
+            << "Internal Server Error";
+        QTest::newRow("500 empty error text")
+            << 500 << QByteArray(R"({"error":" "})") << -1 << 0 << "protocol"
+            << "HTTP 500 yanıtında hata metni yok";
+        QTest::newRow("500 two values") << 500 << QByteArray(R"("a","b")") << -1 << 0 << "protocol"
+                                        << "JSON okunamadı: birden çok değer";
+        QTest::newRow("403 expired session, none sent")
+            << 403 << QByteArray(R"({"SessionExpired":"Session 7 is expired"})") << -1 << 0
+            << "server"
+            << "Sunucudaki oturum sona erdi";
+        QTest::newRow("200 bare string") << 200 << QByteArray(R"("tamam")") << -1 << 0 << "protocol"
+                                         << "yanıt bir nesne değil (metin)";
         QTest::newRow("malformed JSON")
             << 200 << QByteArray(R"({"result":[{"table":[)") << -1 << 0 << "protocol"
             << "JSON okunamadı";
@@ -817,6 +837,48 @@ private slots:
         if (kind == u"server")
             QCOMPARE(caught, QStringLiteral("server: ") + error); // exactly the server's text
         QCOMPARE(stok.recordCount(), 2);
+    }
+
+    // A server of the platform may put the message of a 500 only in the status line.
+    void proxy_errorInStatusLine_data() {
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("UTF-8") << QStringLiteral("HTTP/1.1 500 Stok kodu bulunamadı").toUtf8()
+                               << "server"
+                               << "Stok kodu bulunamadı";
+        QTest::newRow("code page 1254") << QByteArray("HTTP/1.1 500 \xDE"
+                                                      "ube kapal\xFD")
+                                        << "server"
+                                        << "Şube kapalı";
+        QTest::newRow("403") << QByteArray("HTTP/1.1 403 Yetkisiz") << "server"
+                             << "Yetkisiz";
+        QTest::newRow("no reason") << QByteArray("HTTP/1.1 500 ") << "protocol"
+                                   << "HTTP 500 yanıtında hata metni yok";
+    }
+
+    void proxy_errorInStatusLine() {
+        QFETCH(QByteArray, statusLine);
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        vk::test::RawReplyServer server(statusLine +
+                                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        vk::ServerConnection c;
+        c.setHostName(QStringLiteral("127.0.0.1"));
+        c.setPort(server.port());
+        c.Open();
+        TServerMethods1Client proxy(&c);
+        try {
+            proxy.KayanYaziGetir();
+            QFAIL("the call should have failed");
+        } catch (const vk::ServerError& e) {
+            QCOMPARE(QStringLiteral("server"), kind);
+            QCOMPARE(e.text(), error);
+        } catch (const vk::ProtocolError& e) {
+            QCOMPARE(QStringLiteral("protocol"), kind);
+            QVERIFY2(e.text().contains(error), qPrintable(e.text()));
+        }
+        QCOMPARE(server.requestCount(), 1);
     }
 };
 

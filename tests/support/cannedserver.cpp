@@ -92,4 +92,66 @@ int CannedServer::closedPort() {
     return ntohs(addr.sin_port);
 }
 
+RawReplyServer::RawReplyServer(QByteArray response) : m_response(std::move(response)) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(m_listener, 8);
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] {
+        for (;;) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return; // the listener was shut down
+            // The request's head, then as many body bytes as it announces.
+            QByteArray request;
+            char buf[4096];
+            qsizetype headEnd = -1;
+            qint64 want = -1;
+            while (want < 0 || request.size() < want) {
+                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                request.append(buf, n);
+                if (headEnd < 0 && (headEnd = request.indexOf("\r\n\r\n")) >= 0) {
+                    const qsizetype at = request.toLower().indexOf("content-length:");
+                    const qint64 length =
+                        at < 0 ? 0
+                               : request.mid(at + 15, request.indexOf('\r', at) - at - 15)
+                                     .trimmed()
+                                     .toLongLong();
+                    want = headEnd + 4 + length;
+                }
+            }
+            {
+                QMutexLocker lock(&m_mutex);
+                ++m_requests;
+            }
+            for (qsizetype sent = 0; sent < m_response.size();) {
+                const ssize_t n = ::send(fd, m_response.constData() + sent,
+                                         size_t(m_response.size() - sent), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+            ::close(fd);
+        }
+    });
+}
+
+RawReplyServer::~RawReplyServer() {
+    ::shutdown(m_listener, SHUT_RDWR);
+    m_thread.join();
+    ::close(m_listener);
+}
+
+int RawReplyServer::requestCount() const {
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
 } // namespace vk::test

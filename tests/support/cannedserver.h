@@ -58,4 +58,23 @@ private:
     QList<ReceivedCall> m_calls;
 };
 
+// A server that answers every request with the same bytes as they stand, status line included
+// (the stand-in above cannot choose the reason of its status line), then closes the link.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(QByteArray response);
+    ~RawReplyServer();
+
+    int port() const { return m_port; }
+    int requestCount() const;
+
+private:
+    QByteArray m_response;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable QMutex m_mutex;
+    int m_requests = 0;
+};
+
 } // namespace vk::test
