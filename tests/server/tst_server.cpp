@@ -22,6 +22,10 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using vk::test::CannedReply;
 using vk::test::CannedServer;
@@ -610,6 +614,141 @@ private slots:
         c.setPort(CannedServer::closedPort());
         QVERIFY_THROWS_EXCEPTION(vk::ConnectionError, c.Open());
         QVERIFY_THROWS_EXCEPTION(vk::ConnectionError, TServerMethods1Client proxy(&c));
+    }
+
+    // ---- Sessions ------------------------------------------------------------------------
+
+    void sessionPragma_data() {
+        QTest::addColumn<QByteArray>("pragma");
+        QTest::addColumn<QByteArray>("id");
+        QTest::newRow("as a server sends it")
+            << QByteArray("dssession=6872.318.425,dssessionexpires=1200000")
+            << QByteArray("6872.318.425");
+        QTest::newRow("spaces, case, other directives")
+            << QByteArray("no-cache, DSSession = A1b2 , dssessionexpires=5") << QByteArray("A1b2");
+        QTest::newRow("expiry only") << QByteArray("dssessionexpires=5") << QByteArray();
+        QTest::newRow("no value") << QByteArray("dssession=,x") << QByteArray();
+        QTest::newRow("none") << QByteArray("no-cache") << QByteArray();
+        QTest::newRow("control character") << QByteArray("dssession=a\rb") << QByteArray();
+        QTest::newRow("too long") << "dssession=" + QByteArray(300, '7') << QByteArray();
+    }
+
+    void sessionPragma() {
+        QFETCH(QByteArray, pragma);
+        QFETCH(QByteArray, id);
+        QCOMPARE(vk::sessionIdOfPragma(pragma), id);
+    }
+
+    // The last id a server gave goes back with every later call, also from clones; a connection
+    // to other settings does not send it.
+    void session_sentBack() {
+        CannedServer server;
+        server.issueSessions();
+        server.reply(QStringLiteral("KayanYaziGetir"), resultOf(R"("kayan")"));
+        vk::ServerConnection c;
+        TServerMethods1Client proxy(openConnection(c, server));
+        QCOMPARE(proxy.KayanYaziGetir(), QStringLiteral("kayan"));
+        QCOMPARE(c.sessionId(), QByteArray("S1"));
+        proxy.KayanYaziGetir();
+
+        const auto clone = c.Clone();
+        clone->Open();
+        TServerMethods1Client(clone.get()).KayanYaziGetir();
+
+        CannedServer other;
+        other.reply(QStringLiteral("KayanYaziGetir"), resultOf(R"("başka")"));
+        const auto elsewhere = c.Clone();
+        elsewhere->setPort(other.port());
+        elsewhere->Open();
+        QCOMPARE(TServerMethods1Client(elsewhere.get()).KayanYaziGetir(), QStringLiteral("başka"));
+        QVERIFY(elsewhere->sessionId().isEmpty()); // that server gives none
+
+        QStringList sent;
+        for (const vk::test::ReceivedCall& call : server.calls())
+            sent.append(QString::fromLatin1(call.pragma));
+        QCOMPARE(sent, QStringList({QString(), QStringLiteral("dssession=S1"),
+                                    QStringLiteral("dssession=S1")}));
+        QCOMPARE(other.calls().at(0).pragma, QByteArray());
+    }
+
+    // A server that no longer knows the session answers 403 SessionExpired: the id is dropped
+    // and the call made once more without it, which gives a new session.
+    void session_expired() {
+        CannedServer server;
+        server.issueSessions();
+        server.reply(QStringLiteral("SepetHepsiniSil"), resultOf("1"));
+        vk::ServerConnection c;
+        TServerMethods1Client proxy(openConnection(c, server));
+        QCOMPARE(proxy.SepetHepsiniSil(nullptr), 1);
+        server.expireSessions();
+        QCOMPARE(proxy.SepetHepsiniSil(nullptr), 1);
+        QCOMPARE(c.sessionId(), QByteArray("S2"));
+        QCOMPARE(proxy.SepetHepsiniSil(nullptr), 1);
+
+        QList<QByteArray> sent;
+        for (const vk::test::ReceivedCall& call : server.calls())
+            sent.append(call.pragma);
+        QCOMPARE(sent, QList<QByteArray>({"", "dssession=S1", "", "dssession=S2"}));
+    }
+
+    // Only once: a second SessionExpired is the call's error.
+    void session_expiredAgain() {
+        CannedServer server;
+        server.reply(
+            QStringLiteral("KayanYaziGetir"),
+            CannedReply{
+                200, resultOf(R"("kayan")"), 0, -1, {{"Pragma", "no-cache, dssession=K1"}}});
+        vk::ServerConnection c;
+        TServerMethods1Client proxy(openConnection(c, server));
+        proxy.KayanYaziGetir();
+        QCOMPARE(c.sessionId(), QByteArray("K1"));
+
+        server.reply(QStringLiteral("KayanYaziGetir"),
+                     QByteArray(R"({"SessionExpired":"Session K1 is expired"})"), 403);
+        try {
+            proxy.KayanYaziGetir();
+            QFAIL("the call should have failed");
+        } catch (const vk::ServerError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Sunucudaki oturum sona erdi"));
+        }
+        const QList<vk::test::ReceivedCall> calls = server.calls();
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[1].pragma, QByteArray("dssession=K1"));
+        QCOMPARE(calls[2].pragma, QByteArray());
+        QVERIFY(c.sessionId().isEmpty());
+    }
+
+    // Clones on other threads read and replace the shared id while sessions expire.
+    void session_sharedByThreads() {
+        CannedServer server;
+        server.issueSessions();
+        server.reply(QStringLiteral("KayanYaziGetir"), resultOf(R"("kayan")"));
+        vk::ServerConnection c;
+        openConnection(c, server);
+        std::atomic<int> failures = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&c, &failures] {
+                try {
+                    const auto clone = c.Clone();
+                    clone->Open();
+                    TServerMethods1Client proxy(clone.get());
+                    for (int i = 0; i < 25; ++i)
+                        proxy.KayanYaziGetir();
+                } catch (const vk::Error&) {
+                    ++failures;
+                }
+            });
+        }
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(5);
+            server.expireSessions();
+        }
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(server.calls().size() >= 100, true);
+        QVERIFY(!c.sessionId().isEmpty());
     }
 
     // ---- Proxy ---------------------------------------------------------------------------

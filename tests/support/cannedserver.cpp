@@ -17,13 +17,33 @@ CannedServer::CannedServer() : m_server(std::make_unique<httplib::Server>()) {
         R"(/datasnap/rest/TServerMethods1/(?:%22|")([A-Za-z0-9_]+)(?:%22|"))",
         [this](const httplib::Request& req, httplib::Response& res) {
             const QString method = QString::fromStdString(req.matches[1]);
+            const QByteArray pragma = QByteArray::fromStdString(req.get_header_value("Pragma"));
             CannedReply r;
             {
                 QMutexLocker lock(&m_mutex);
-                m_calls.append({method, QByteArray::fromStdString(req.body)});
+                m_calls.append({method, QByteArray::fromStdString(req.body), pragma});
                 r = m_replies.value(method,
                                     CannedReply{500, R"({"error":"no canned reply"})", 0, -1});
+                if (m_issueSessions) {
+                    const qsizetype at = pragma.indexOf("dssession=");
+                    QByteArray id = at < 0 ? QByteArray() : pragma.mid(at + 10).split(',').at(0);
+                    if (m_expiredSessions.contains(id)) {
+                        res.status = 403;
+                        res.set_content(R"({"SessionExpired":"Session )" + id.toStdString() +
+                                            R"( is expired"})",
+                                        "application/json");
+                        return;
+                    }
+                    if (!m_liveSessions.contains(id)) {
+                        id = "S" + QByteArray::number(++m_lastSession);
+                        m_liveSessions.append(id);
+                    }
+                    res.set_header("Pragma",
+                                   "dssession=" + id.toStdString() + ",dssessionexpires=1200000");
+                }
             }
+            for (const auto& [name, value] : r.headers)
+                res.set_header(name.toStdString(), value.toStdString());
             if (r.delayMs > 0)
                 QThread::msleep(static_cast<unsigned long>(r.delayMs));
             res.status = r.status;
@@ -77,6 +97,17 @@ QByteArray CannedServer::lastBody(const QString& method) const {
             return m_calls[i].body;
     }
     return {};
+}
+
+void CannedServer::issueSessions() {
+    QMutexLocker lock(&m_mutex);
+    m_issueSessions = true;
+}
+
+void CannedServer::expireSessions() {
+    QMutexLocker lock(&m_mutex);
+    m_expiredSessions += m_liveSessions;
+    m_liveSessions.clear();
 }
 
 int CannedServer::closedPort() {
