@@ -3,12 +3,27 @@
 #include "common/errors.h"
 #include "common/utils.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace vk {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void showGeneralError(const QString& text) {
     ShowDialog(text, DialogKind::Error, DialogButton::OK, DialogButton::OK);
+}
+
+bool installStandardTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

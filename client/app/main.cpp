@@ -6,6 +6,7 @@
 
 #include "common/messagedialog.h"
 #include "widgets/appicons.h"
+#include "widgets/foregroundwait.h"
 
 #include <QLocale>
 #include <QScreen>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Velkor Otomotiv Parts B2B"));
     QGuiApplication::setWindowIcon(vk::appIcon(vk::AppIcon::Basket));
     vk::applyVisualStyle(app);
+    vk::installStandardTranslations(app);
+    vk::installForegroundWait();
     // Amounts and dates follow the workstation's locale; a machine without one (the C locale of
     // servers and virtual displays) gets the Turkish formats the dealers know.
     if (QLocale::system().language() == QLocale::C)

@@ -1,4 +1,5 @@
 #include "app/unit1.h"
+#include "app/application.h"
 
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
@@ -10,6 +11,7 @@
 #include "login/girisformu.h"
 #include "widgets/appicons.h"
 #include "widgets/busyindicator.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/externalopen.h"
 #include "widgets/marquee.h"
 #include "widgets/tabcontrol.h"
@@ -34,6 +36,10 @@ QFont pixelFont(const QStringList& families, int pixels, bool bold = false) {
     f.setBold(bold);
     return f;
 }
+
+constexpr int kHeaderHeight = 100;
+constexpr int kCompactHeaderHeight = 72;
+constexpr int kCompactBelowHeight = 800;
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -79,10 +85,22 @@ TForm1::TForm1() {
 
 TForm1::~TForm1() = default;
 
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // On a short screen (768 pixels and less) the header gives its room to the lists.
+    const bool compact = height() < kCompactBelowHeight;
+    if (compact != m_compactHeader) {
+        m_compactHeader = compact;
+        m_header->setFixedHeight(compact ? kCompactHeaderHeight : kHeaderHeight);
+        m_logo->setPixmap(vk::logoPixmap(compact ? QSize(200, 56) : QSize(250, 80)));
+    }
+}
+
 QWidget* TForm1::buildHeader() {
     auto* header = new QWidget(this);
+    m_header = header;
     header->setObjectName(QStringLiteral("header"));
-    header->setFixedHeight(100);
+    header->setFixedHeight(kHeaderHeight);
     header->setStyleSheet(QStringLiteral(
         "#header { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF,"
         " stop:1 #EEF2F4); border-bottom: 1px solid #CBD3D8; }"));
@@ -90,16 +108,17 @@ QWidget* TForm1::buildHeader() {
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(18);
 
-    auto* logo = new QLabel(header);
-    logo->setPixmap(vk::logoPixmap(QSize(250, 80)));
-    row->addWidget(logo);
+    m_logo = new QLabel(header);
+    m_logo->setPixmap(vk::logoPixmap(QSize(250, 80)));
+    row->addWidget(m_logo);
 
     auto* labels = new QGridLayout;
     labels->setHorizontalSpacing(6);
     labels->setVerticalSpacing(4);
-    kullanicilbl = new QLabel(header);
-    cariadilbl = new QLabel(header);
-    saticilbl = new QLabel(header);
+    // Long names and addresses are cut, never widen the window; the tooltip shows them whole.
+    kullanicilbl = new vk::ElidedLabel(header);
+    cariadilbl = new vk::ElidedLabel(header);
+    saticilbl = new vk::ElidedLabel(header);
     const QString names[] = {QStringLiteral("Kullanıcı: "), QStringLiteral("Firma: "),
                              QStringLiteral("Temsilci: ")};
     QLabel* values[] = {kullanicilbl, cariadilbl, saticilbl};
@@ -139,7 +158,8 @@ QWidget* TForm1::buildHeader() {
     menuButton->setIconSize(QSize(40, 40));
     menuButton->setMenu(genelMenu);
     menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    menuButton->setStyleSheet(
+        QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     menuButton->setToolTip(QStringLiteral("Menü"));
     menuButton->setAccessibleName(QStringLiteral("Menü"));
     row->addWidget(menuButton);
@@ -297,6 +317,10 @@ bool TForm1::GirisYap() {
         return false;
     }
     if (sbilgi.Disip().trimmed().isEmpty()) {
+        // The program cannot go on without the public address; it says why before it ends.
+        vk::showGeneralError(QStringLiteral(
+            "Bilgisayarın dış IP adresi alınamadı, program kapatılacak. Lütfen internet "
+            "bağlantınızı kontrol edip programı yeniden başlatınız."));
         vk::endProgram();
         return false;
     }

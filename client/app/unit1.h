@@ -101,6 +101,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override; // FormCloseQuery
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildHeader();
@@ -115,6 +116,9 @@ private:
     void startupLoadFinished();
 
     bool m_startupRunning = false;
+    QWidget* m_header = nullptr;
+    QLabel* m_logo = nullptr;
+    bool m_compactHeader = false;
     StockListPage* m_stockList = nullptr;
     BasketPage* m_basket = nullptr;
     PaymentPage* m_payment = nullptr;

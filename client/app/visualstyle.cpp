@@ -50,6 +50,7 @@ void applyVisualStyle(QApplication& app) {
         "QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px; }"
         "QToolButton:hover { border-color: #1AA6B7; background: #E3F4F6; }"
         "QToolButton:pressed { background: #CFE9EC; }"
+        "QToolButton:focus { border: 2px solid #1AA6B7; padding: 1px; }"
         "QMenu { background: white; border: 1px solid #AEB8BF; }"
         "QMenu::item { padding: 6px 28px 6px 28px; }"
         "QMenu::item:selected { background: #1AA6B7; color: white; }"

@@ -25,16 +25,52 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
+// The basket's bottom panel inside a frameless sideways scroll area that is exactly as tall as
+// the panel, plus the scroll bar only while one is shown.
+class BottomScroll final : public QScrollArea {
+public:
+    explicit BottomScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        horizontalScrollBar()->installEventFilter(this);
+    }
+    void setPanel(QWidget* panel) {
+        setWidget(panel);
+        fitHeight();
+    }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == horizontalScrollBar() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            fitHeight();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void fitHeight() {
+        const int bar = horizontalScrollBar()->isVisibleTo(this)
+                            ? horizontalScrollBar()->sizeHint().height()
+                            : 0;
+        setFixedHeight((widget() ? widget()->height() : 0) + bar);
+    }
+};
+
 const QString kAmount = QStringLiteral("#,###,##0.00");
 
-vk::GridColumn col(const char* field, const QString& caption, bool visible, bool offered, int weight,
-                   int width = 84) {
+vk::GridColumn col(const char* field, const QString& caption, bool visible, bool offered,
+                   int weight, int width = 84) {
     vk::GridColumn c;
     c.field = QString::fromLatin1(field);
     c.caption = caption;
@@ -72,7 +108,8 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     sec.kind = vk::GridColumn::Kind::CheckBox;
     sec.searchable = false;
     sec.alignment = Qt::AlignCenter;
-    vk::GridColumn indirimYazi = col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), true, true, 2, 100);
+    vk::GridColumn indirimYazi =
+        col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), true, true, 2, 100);
     indirimYazi.alignment = Qt::AlignCenter;
     vk::GridColumn durum = col("DURUM", QStringLiteral("Durum"), true, true, 1, 74);
     durum.kind = vk::GridColumn::Kind::Icon;
@@ -136,9 +173,10 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     });
     cxGridDBTableView1->setHeaderHeight(40);
     cxGridDBTableView1->setRowHeight(40);
-    cxGridDBTableView1->setFooter({{QStringLiteral("VERILISTARIHI"), vk::GridFooterItem::Kind::Count},
-                                   {QStringLiteral("MIKTAR"), vk::GridFooterItem::Kind::Sum},
-                                   {QStringLiteral("NETTUTAR"), vk::GridFooterItem::Kind::Sum}});
+    cxGridDBTableView1->setFooter(
+        {{QStringLiteral("VERILISTARIHI"), vk::GridFooterItem::Kind::Count},
+         {QStringLiteral("MIKTAR"), vk::GridFooterItem::Kind::Sum},
+         {QStringLiteral("NETTUTAR"), vk::GridFooterItem::Kind::Sum}});
     cxGridDBTableView1->setTable(&sepet);
     layout->addWidget(cxGridDBTableView1, 1);
 
@@ -171,6 +209,9 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     warning.setBold(true);
     lbluyarbakiye->setFont(warning);
     lbluyarbakiye->setStyleSheet(QStringLiteral("color: #C62828;"));
+    // A long warning wraps onto a second line rather than widening the window.
+    lbluyarbakiye->setWordWrap(true);
+    lbluyarbakiye->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stripRow->addWidget(Button4);
     stripRow->addWidget(Button5);
     stripRow->addSpacing(16);
@@ -180,7 +221,10 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     connect(Button5, &QPushButton::clicked, this, &BasketPage::Button5Click);
 
     // The bottom panel: delivery, cargo type, cargo firm, the note with the totals, the buttons.
-    bottomPanel = new QWidget(page);
+    // On a screen too narrow for it (below 1024 pixels) it scrolls sideways; nothing in it ever
+    // makes the window wider than the screen.
+    auto* bottomScroll = new BottomScroll(page);
+    bottomPanel = new QWidget(bottomScroll);
     bottomPanel->setObjectName(QStringLiteral("basketBottom"));
     bottomPanel->setFixedHeight(131);
     auto* bottom = new QHBoxLayout(bottomPanel);
@@ -191,13 +235,17 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     boxkargo = new vk::RadioGroup(QStringLiteral("Kargo Türleri"), bottomPanel);
     boxkargo->setFixedWidth(208);
     kargoBox = new QGroupBox(QStringLiteral("Kargo"), bottomPanel);
-    kargoBox->setFixedWidth(224);
+    kargoBox->setMinimumWidth(150);
+    kargoBox->setMaximumWidth(224);
     auto* kargoColumn = new QVBoxLayout(kargoBox);
     kargoColumn->setContentsMargins(6, 4, 6, 4);
     kargocombo = new QComboBox(kargoBox);
     kargocombo->setEditable(false);
+    kargocombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    kargocombo->setMinimumContentsLength(8);
     uyarikargo = new QLabel(kargoBox);
-    uyarikargo->setFixedSize(210, 59);
+    uyarikargo->setFixedHeight(59);
+    uyarikargo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     uyarikargo->setWordWrap(true);
     uyarikargo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     uyarikargo->setStyleSheet(QStringLiteral("color: #C62828;"));
@@ -206,7 +254,7 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     kargoColumn->addStretch(1);
     bottom->addWidget(teslimbox);
     bottom->addWidget(boxkargo);
-    bottom->addWidget(kargoBox);
+    bottom->addWidget(kargoBox, 1); // up to its 224 pixels when there is room
 
     mesajBox = new QGroupBox(QStringLiteral("Mesaj"), bottomPanel);
     auto* mesajRow = new QHBoxLayout(mesajBox);
@@ -217,14 +265,17 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     noteFont.setBold(true);
     aciklamagir->setFont(noteFont);
     aciklamagir->setTabChangesFocus(true);
+    aciklamagir->setMinimumWidth(60);
     mesajRow->addWidget(aciklamagir, 1);
     mesajRow->addWidget(buildTotals());
-    bottom->addWidget(mesajBox, 1);
+    bottom->addWidget(mesajBox, 4);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Send), QStringLiteral("Gönder"), bottomPanel);
-    Button2 = new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"), bottomPanel);
+    Button1 =
+        new QPushButton(vk::appIcon(vk::AppIcon::Send), QStringLiteral("Gönder"), bottomPanel);
+    Button2 = new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"),
+                              bottomPanel);
     for (QPushButton* b : {Button1, Button2}) {
         b->setFixedWidth(std::max(100, Button2->sizeHint().width()));
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -232,7 +283,8 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
         buttons->addWidget(b);
     }
     bottom->addLayout(buttons);
-    layout->addWidget(bottomPanel);
+    bottomScroll->setPanel(bottomPanel);
+    layout->addWidget(bottomScroll);
 
     connect(boxkargo, &vk::RadioGroup::clicked, this, &BasketPage::boxkargoClick);
     connect(kargocombo, &QComboBox::currentIndexChanged, this, &BasketPage::kargocomboChange);
@@ -254,13 +306,15 @@ QWidget* BasketPage::buildTotals() {
         auto* c = new QLabel(caption, panel);
         value = new QLabel(panel);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(120);
         if (bold) {
             QFont f = c->font();
             f.setBold(true);
             c->setFont(f);
             value->setFont(f);
         }
+        // Room for amounts up to hundreds of millions, in the row's own font.
+        value->setMinimumWidth(
+            value->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
         grid->addWidget(c, r, 0);
         grid->addWidget(value, r, 1);
         return c;
@@ -346,9 +400,12 @@ void BasketPage::setAllSelections(int value) {
     const int sirano = sepet.fieldIndex(u"SIRANO");
     if (sec >= 0 && sirano >= 0) {
         cxGridDBTableView1->beginUpdate();
+        // A line is marked only once the server has stored it; the first failure (reported
+        // once) ends the walk, so that the table keeps what the server holds.
         for (int row = 0; row < sepet.recordCount(); ++row) {
+            if (!SepetSecimYaz(sepet.value(row, sirano).toInt(), value))
+                break;
             sepet.setValue(row, sec, value);
-            SepetSecimYaz(sepet.value(row, sirano).toInt(), value);
         }
         cxGridDBTableView1->endUpdate();
     }
@@ -449,8 +506,8 @@ void BasketPage::HepsiniSil1Click() {
         CloseAfter close{&m_form->bagc};
         TServerMethods1Client proxy(&m_form->bagc);
         proxy.SepetHepsiniSil(std::move(copy));
-        ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information, vk::DialogButton::OK,
-                   vk::DialogButton::OK);
+        ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information,
+                   vk::DialogButton::OK, vk::DialogButton::OK);
     }
     SepetiYenile();
 }
@@ -485,9 +542,12 @@ void BasketPage::KargoFirmalariDoldur(int kargoTuru) {
     if (!EnsureConnected(m_form->bagc, 1))
         return;
     {
+        // The list and the table change together or not at all: the firm is found by position.
+        vk::MemTable firms;
         CloseAfter close{&m_form->bagc};
         TServerMethods1Client proxy(&m_form->bagc);
-        vk::loadFromReader(kargo, *proxy.KargolarVer(kargoTuru));
+        vk::loadFromReader(firms, *proxy.KargolarVer(kargoTuru));
+        kargo.assign(firms.data());
     }
     const QSignalBlocker quiet(kargocombo);
     kargocombo->clear();
@@ -505,7 +565,7 @@ void BasketPage::boxkargoClick() {
 }
 
 void BasketPage::kargocomboChange() {
-    const int row = cargoFirmRow(kargo, kargocombo->currentText());
+    const int row = cargoFirmRow(kargo, kargocombo->currentIndex());
     const int uyari = kargo.fieldIndex(u"UYARI");
     uyarikargo->setText(row >= 0 && uyari >= 0 ? kargo.value(row, uyari).toString() : QString());
 }
@@ -520,17 +580,17 @@ void BasketPage::Button1Click() {
             kargocombo->setFocus();
         return;
     }
-    const int firmRow = cargoFirmRow(kargo, kargocombo->currentText());
+    const int firmRow = cargoFirmRow(kargo, kargocombo->currentIndex());
     const int kargoFirma = firmRow >= 0 ? kargo.value(firmRow, u"SIRANO").toInt() : 0;
     const int teslim = teslimbox->chosenId();
     const int kargoTuru = boxkargo->chosenId();
 
     TONAYSIP onay(m_form);
-    onay.Label2->setText(orderSummaryText({m_form->sbilgi.ADI(), m_form->sbilgi.CariAdi(),
-                                           teslimbox->chosenText(), boxkargo->chosenText(),
-                                           geneltoplaml->text(), kargocombo->currentText(),
-                                           aciklamagir->toPlainText()})
-                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    onay.Label2->setText(
+        orderSummaryText({m_form->sbilgi.ADI(), m_form->sbilgi.CariAdi(), teslimbox->chosenText(),
+                          boxkargo->chosenText(), geneltoplaml->text(), kargocombo->currentText(),
+                          aciklamagir->toPlainText()})
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (onay.exec() != QDialog::Accepted)
         return;
     if (SiparisGonder(kargoFirma, kargoTuru, teslim)) {

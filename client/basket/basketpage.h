@@ -44,7 +44,7 @@ public:
     QLabel* uyarikargo;        // the chosen firm's warning
     QGroupBox* mesajBox;       // the note and the totals
     QPlainTextEdit* aciklamagir;
-    vk::MemTable kargo;        // the firms of the chosen cargo type
+    vk::MemTable kargo; // the firms of the chosen cargo type
     QLabel* aratoplaml;
     QLabel* indiriml;
     QLabel* nettutarl;

@@ -8,11 +8,11 @@ class MemTable;
 
 // SepetToplamHesapla: every running sum rounded after each addition; only lines whose SEC is 1.
 struct BasketTotals {
-    double toplam = 0;      // T, the sum of TUTAR
-    double indirim = 0;     // I, the sum of INDIRIMTUTAR
-    double araToplam = 0;   // N = T − I
-    double vergi = 0;       // V, the sum of VERGITUTARI
-    double genelToplam = 0; // G = N + V
+    double toplam = 0;        // T, the sum of TUTAR
+    double indirim = 0;       // I, the sum of INDIRIMTUTAR
+    double araToplam = 0;     // N = T − I
+    double vergi = 0;         // V, the sum of VERGITUTARI
+    double genelToplam = 0;   // G = N + V
     bool showIndirim = false; // the row shows only above 1
     bool showVergi = false;
 };

@@ -12,7 +12,7 @@ class TONAYSIP : public QDialog {
 public:
     explicit TONAYSIP(QWidget* parent = nullptr);
 
-    QLabel* Label2;       // the summary
-    QPushButton* Evet;    // accepts
-    QPushButton* Hayir;   // rejects
+    QLabel* Label2;     // the summary
+    QPushButton* Evet;  // accepts
+    QPushButton* Hayir; // rejects
 };

@@ -33,25 +33,17 @@ QString orderCheckMessage(OrderCheck check) {
 }
 
 QString orderSummaryText(const OrderSummary& s) {
-    return QStringList{QStringLiteral("Kullanıcı: ") + s.user,
-                       QStringLiteral("Cari     : ") + s.customer,
-                       QStringLiteral("Teslim   : ") + s.delivery,
-                       QStringLiteral("Kargo    : ") + s.cargoType,
-                       QStringLiteral("Tutar    : ") + s.amount,
-                       QStringLiteral("Kargo    : ") + s.cargoFirm,
-                       QStringLiteral("Açıklama : ") + s.note}
+    return QStringList{
+        QStringLiteral("Kullanıcı: ") + s.user,     QStringLiteral("Cari     : ") + s.customer,
+        QStringLiteral("Teslim   : ") + s.delivery, QStringLiteral("Kargo    : ") + s.cargoType,
+        QStringLiteral("Tutar    : ") + s.amount,   QStringLiteral("Kargo    : ") + s.cargoFirm,
+        QStringLiteral("Açıklama : ") + s.note}
         .join(QStringLiteral("\r\n"));
 }
 
-int cargoFirmRow(const vk::MemTable& kargo, const QString& name) {
-    const int adi = kargo.fieldIndex(u"ADI");
-    if (adi < 0)
-        return -1;
-    for (int row = 0; row < kargo.recordCount(); ++row) {
-        if (kargo.value(row, adi).toString() == name)
-            return row;
-    }
-    return -1;
+int cargoFirmRow(const vk::MemTable& kargo, int listIndex) {
+    const int row = listIndex - 1;
+    return row >= 0 && row < kargo.recordCount() ? row : -1;
 }
 
 QUrl paymentPageUrl(const QString& host, int carino, const QString& cariAdi,

@@ -26,20 +26,23 @@ OrderCheck checkOrder(const OrderChoices& choices);
 QString orderCheckMessage(OrderCheck check);
 
 struct OrderSummary {
-    QString user;       // sbilgi.ADI
-    QString customer;   // sbilgi.CariAdi
-    QString delivery;   // the chosen delivery option's text
-    QString cargoType;  // the chosen cargo type's text
-    QString amount;     // "Genel Toplam:" as shown
-    QString cargoFirm;  // the chosen firm's text
-    QString note;       // as typed
+    QString user;      // sbilgi.ADI
+    QString customer;  // sbilgi.CariAdi
+    QString delivery;  // the chosen delivery option's text
+    QString cargoType; // the chosen cargo type's text
+    QString amount;    // "Genel Toplam:" as shown
+    QString cargoFirm; // the chosen firm's text
+    QString note;      // as typed
 };
 // Seven lines joined by CR LF, the captions padded so that the colons line up.
 QString orderSummaryText(const OrderSummary& s);
 
-// The first row of the cargo-firm table whose ADI is exactly name; -1 when there is none.
-int cargoFirmRow(const vk::MemTable& kargo, const QString& name);
+// The cargo-firm table's row of the firm chosen at listIndex of the firm list, whose first entry
+// is the blank one; -1 for the blank entry or no choice. Chosen by position, not by name: two
+// firms of one cargo type may share a name.
+int cargoFirmRow(const vk::MemTable& kargo, int listIndex);
 
 // The card-payment page for a customer and balance, every value percent-encoded as a query value
 // so that "&", "#", spaces and Turkish letters in a name or a balance stay inside their value.
-QUrl paymentPageUrl(const QString& host, int carino, const QString& cariAdi, const QString& balance);
+QUrl paymentPageUrl(const QString& host, int carino, const QString& cariAdi,
+                    const QString& balance);

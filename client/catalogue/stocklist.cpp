@@ -3,8 +3,8 @@
 #include "app/unit1.h"
 #include "basket/basketpage.h"
 #include "catalogue/searchtext.h"
-#include "catalogue/stokayarintiU.h"
 #include "catalogue/stocklistrules.h"
+#include "catalogue/stokayarintiU.h"
 #include "common/countcaption.h"
 #include "common/utils.h"
 #include "server/proxim.h"
@@ -19,9 +19,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
+#include <QTableView>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -166,7 +170,8 @@ StockListPage::StockListPage(TForm1* form) : QObject(form), m_form(form) {
     siparisBakiyeleri = popstok->addAction(vk::appIcon(vk::AppIcon::Balances),
                                            QStringLiteral("Sipariş Bakiyeleriniz"));
     popstok->addSeparator();
-    S3 = popstok->addAction(vk::appIcon(vk::AppIcon::PreviousOrders), QStringLiteral("Siparişleri Göster"));
+    S3 = popstok->addAction(vk::appIcon(vk::AppIcon::PreviousOrders),
+                            QStringLiteral("Siparişleri Göster"));
     // The order balances and the order lines come with their own windows.
     siparisBakiyeleri->setEnabled(false);
     S3->setEnabled(false);
@@ -208,7 +213,8 @@ bool StockListPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StockListPage::setCaption(const QString& caption) {
-    m_form->sPageControl1->setTabCaption(m_form->sPageControl1->indexOf(m_form->sstoklistesi), caption);
+    m_form->sPageControl1->setTabCaption(m_form->sPageControl1->indexOf(m_form->sstoklistesi),
+                                         caption);
 }
 
 void StockListPage::showTab() {
@@ -261,7 +267,9 @@ void StockListPage::search() {
             }
             return r;
         },
-        [this](const std::shared_ptr<Result>& r) { StokListesiGetirDone(r->ok, std::move(r->packet)); });
+        [this](const std::shared_ptr<Result>& r) {
+            StokListesiGetirDone(r->ok, std::move(r->packet));
+        });
 }
 
 void StockListPage::StokListesiGetirDone(bool ok, vk::DataPacket packet) {
@@ -275,6 +283,8 @@ void StockListPage::StokListesiGetirDone(bool ok, vk::DataPacket packet) {
     }
     m_form->araedit->setEnabled(true);
     cxGrid1DBTableView1->attach();
+    // The first row as shown is the one Tab and Enter open, not the first the server sent.
+    cxGrid1DBTableView1->focusFirstShownRow();
     m_form->araedit->selectAll();
     m_form->araedit->setFocus();
     m_form->gifstokara->stop();
@@ -324,14 +334,35 @@ void StockListPage::S2Click() {
     DetailContext ctx = m_form->detailContext();
     if (basket->sepet.active() && basket->sepet.fieldIndex(u"STOKNO") >= 0 &&
         basket->sepet.Locate(u"STOKNO", stokno))
-        SepetSatiriAc(ctx, basket->sepet, basket->sepet.value(basket->sepet.currentRow(), u"SIRANO").toInt());
+        SepetSatiriAc(ctx, basket->sepet,
+                      basket->sepet.value(basket->sepet.currentRow(), u"SIRANO").toInt());
     else
         StokSatiriAc(ctx, stok, stokno);
 }
 
+// Wide enough for the longest line of "Fiyat Bilgisi" the list can show, so that no amount is
+// ever cut: the lines of the largest amounts, in the grid's font, with the cell's margins.
+int StockListPage::priceInfoWidth() const {
+    double largest[4] = {0, 0, 0, 0};
+    const char* fields[4] = {"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL"};
+    for (int f = 0; f < 4; ++f) {
+        const int column = stok.fieldIndex(QString::fromLatin1(fields[f]));
+        for (int row = 0; column >= 0 && row < stok.recordCount(); ++row)
+            largest[f] = std::max(largest[f], std::abs(stok.value(row, column).toDouble()));
+    }
+    const QFontMetrics metrics = cxGrid1DBTableView1->view()->fontMetrics();
+    int widest = 0;
+    const QString text =
+        priceInfoText(largest[0], std::max(largest[1], 1.0), largest[2], largest[3]);
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest + 2 * 10 + 4;
+}
+
 void StockListPage::StokKolonDuzenle() {
-    const StockListLayout l = stockListLayout(m_form->width(), m_userType.seesCampaigns());
     vk::DataGrid* g = cxGrid1DBTableView1;
+    const StockListLayout l = stockListLayout(m_form->width(), m_userType.seesCampaigns(),
+                                              g->view()->fontMetrics().lineSpacing());
     g->beginUpdate();
     g->setColumnVisible(QStringLiteral("KDVDAHIL"), l.priceColumns);
     g->setColumnVisible(QStringLiteral("NETFIYAT"), l.priceColumns);
@@ -340,13 +371,15 @@ void StockListPage::StokKolonDuzenle() {
     g->setColumnVisible(kPriceInfo, l.priceInfo);
     g->setRowHeight(l.rowHeight);
     const int scrollBar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
-    g->applyWeights(g->width(), scrollBar + 10);
-    if (!l.wide) {
-        g->setColumnWidth(QStringLiteral("OEM1"), 80);
-        g->setColumnWidth(QStringLiteral("OEM2"), 70);
-        g->setColumnWidth(QStringLiteral("OEM3"), 70);
-        g->setColumnWidth(QStringLiteral("OZELKOD"), 60);
-        g->setColumnWidth(kPriceInfo, 150 - scrollBar);
-    }
+    // Narrow: the codes and the price cell have set widths (the price cell as wide as its longest
+    // amount needs), and the other columns share the rest by weight, so that the row fits.
+    QHash<QString, int> fixed;
+    if (!l.wide)
+        fixed = {{QStringLiteral("OEM1"), 80},
+                 {QStringLiteral("OEM2"), 70},
+                 {QStringLiteral("OEM3"), 70},
+                 {QStringLiteral("OZELKOD"), 60},
+                 {kPriceInfo, std::max(150 - scrollBar, priceInfoWidth())}};
+    g->applyWeights(g->width(), scrollBar + 10, fixed);
     g->endUpdate();
 }

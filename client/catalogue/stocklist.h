@@ -26,9 +26,9 @@ public:
     vk::MemTable stok;
     vk::DataGrid* cxGrid1DBTableView1;
     QMenu* popstok;
-    QAction* S2; // "Sepete Ekle"
+    QAction* S2;                // "Sepete Ekle"
     QAction* siparisBakiyeleri; // "Sipariş Bakiyeleriniz"
-    QAction* S3; // "Siparişleri Göster"
+    QAction* S3;                // "Siparişleri Göster"
 
     void applyUserType(const vk::UserType& type);
     void SpeedButton2Click(); // "Ara"
@@ -50,6 +50,7 @@ private:
     void StokListesiGetirDone(bool ok, vk::DataPacket packet);
     void setCaption(const QString& caption);
     void showTab();
+    int priceInfoWidth() const;
 
     TForm1* m_form;
     // The search box the page filters; compared by address, so that events that arrive while the

@@ -9,7 +9,9 @@
 // A search needs at least three characters once the blanks around them are gone.
 bool searchTextLongEnough(const QString& text);
 
-// StokKolonDuzenle: the main window wider than 1152 pixels gets the wide layout.
+// StokKolonDuzenle: the main window wider than 1152 pixels gets the wide layout. The narrow
+// layout's rows hold the four lines of "Fiyat Bilgisi": given the font's line spacing they are
+// as tall as those need (at most 100 pixels), so that a short screen shows more of them.
 struct StockListLayout {
     bool wide = false;
     int rowHeight = 100;
@@ -17,7 +19,7 @@ struct StockListLayout {
     bool campaignPrice = false; // "Kampanyalı Fiyat"
     bool priceInfo = true;      // "Fiyat Bilgisi"
 };
-StockListLayout stockListLayout(int windowWidth, bool seesCampaigns);
+StockListLayout stockListLayout(int windowWidth, bool seesCampaigns, int lineSpacing = 0);
 
 // The lines of the "Fiyat Bilgisi" cell, each ending in a line break; the campaign line only
 // when there is a campaign price.

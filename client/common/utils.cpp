@@ -1,5 +1,6 @@
 #include "common/utils.h"
 
+#include "common/foreground.h"
 #include "common/numberformat.h"
 #include "common/workstation.h"
 #include "server/connection.h"
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <utility>
@@ -25,6 +27,10 @@ std::atomic<int> g_embeddedBrowserVersion{0};
 
 constexpr int kConnectAttempts = 11;
 constexpr int kConnectPauseMs = 500;
+// Each attempt may take this long to connect, so that a server that drops packets is given up
+// within 20 s in all, not the 60 s that eleven full connect time-outs would take.
+constexpr int kAttemptConnectTimeoutMs = 1200;
+static_assert(kConnectAttempts * (kAttemptConnectTimeoutMs + kConnectPauseMs) < 20000);
 
 QString ensureFolder(QString base, const QString& sub) {
     if (base.isEmpty())
@@ -126,19 +132,24 @@ QString GetDocumentsFolder() {
 bool EnsureConnected(vk::ServerConnection& connection, int showMessage) {
     if (connection.Connected())
         connection.Close();
-    for (int failures = 0; failures < kConnectAttempts;) {
-        try {
-            connection.Open();
-            break;
-        } catch (const std::exception&) {
-            connection.Close();
-            if (g_retryWait)
-                g_retryWait(kConnectPauseMs);
-            else
-                QThread::msleep(kConnectPauseMs);
-            ++failures;
+    const int configured = connection.connectTimeoutMs();
+    connection.setConnectTimeoutMs(std::min(configured, kAttemptConnectTimeoutMs));
+    vk::runBlocking([&connection] {
+        for (int failures = 0; failures < kConnectAttempts;) {
+            try {
+                connection.Open();
+                break;
+            } catch (const std::exception&) {
+                connection.Close();
+                if (g_retryWait)
+                    g_retryWait(kConnectPauseMs);
+                else
+                    QThread::msleep(kConnectPauseMs);
+                ++failures;
+            }
         }
-    }
+    });
+    connection.setConnectTimeoutMs(configured);
     if (!connection.Connected() && showMessage == 1)
         ShowDialog(vk::kConnectionFailedMessage, vk::DialogKind::Error, vk::DialogButton::OK,
                    vk::DialogButton::OK);

@@ -1,5 +1,6 @@
 #include "export/excelkaydet.h"
 
+#include "common/utils.h"
 #include "server/memtable.h"
 #include "widgets/datagrid.h"
 
@@ -22,9 +23,9 @@ SaveFileChooser& chooser() {
 QString askForFile(QWidget* parent) {
     if (chooser())
         return chooser()(parent);
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Excel Kaydet"), QString(),
-                                        QStringLiteral("Excel (*.xls*)"), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Excel Kaydet"),
+                                        GetDocumentsFolder(), QStringLiteral("Excel (*.xls*)"),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 xls::CellKind kindOf(FieldType type) {
@@ -120,8 +121,8 @@ void ExcelKaydet(vk::DataGrid* grid) {
         return;
     const QString path = vk::xlsFileName(chosen);
 
-    QProgressDialog dialog(QStringLiteral("Excel dosyası yazılıyor..."), QStringLiteral("İptal"),
-                           0, 1000, grid->window());
+    QProgressDialog dialog(QStringLiteral("Excel dosyası yazılıyor..."), QStringLiteral("İptal"), 0,
+                           1000, grid->window());
     dialog.setWindowTitle(QStringLiteral("Excel Kaydet"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(400);

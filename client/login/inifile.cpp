@@ -94,7 +94,10 @@ bool readIniFile(const QString& path, IniFile* ini) {
 
 void writeIniFile(const QString& path, const IniFile& ini) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ini.toText().toUtf8()) < 0 || !f.commit())
+    // The file may hold a password: only its owner reads it, whatever the umask.
+    if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(ini.toText().toUtf8()) < 0 || !f.commit())
         throw Error(QStringLiteral("Ayar dosyası yazılamadı (%1): %2").arg(path, f.errorString()));
 }
 

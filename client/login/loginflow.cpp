@@ -67,8 +67,8 @@ QString fetchPublicIp(const QString& url, int timeoutMs) {
     return body ? QString::fromUtf8(*body).trimmed() : QStringLiteral("127.0.0.1");
 }
 
-QString upperTyped(const QString& text, const QLocale& locale) {
-    return locale.toUpper(text);
+QString upperTyped(const QString& text) {
+    return text.toUpper();
 }
 
 } // namespace vk

@@ -40,7 +40,8 @@ void writeLoginSettings(const QString& path, const LoginSettings& settings); // 
 // The public IP as the echo service answers it (trimmed); "127.0.0.1" when it cannot be had.
 QString fetchPublicIp(const QString& url, int timeoutMs = 5000);
 
-// Typed text in capitals, by the rules of the given locale (Turkish: i → İ, ı → I).
-QString upperTyped(const QString& text, const QLocale& locale = QLocale());
+// Typed text in capitals by the language-neutral rules, as stored names and passwords are written:
+// i → I, ı → I, İ stays. Turkish rules (i → İ) would refuse every stored name with an I.
+QString upperTyped(const QString& text);
 
 } // namespace vk

@@ -1,6 +1,7 @@
 #include "server/connection.h"
 
 #include "common/errors.h"
+#include "common/foreground.h"
 
 #include <httplib.h>
 
@@ -224,7 +225,9 @@ HttpReply ServerConnection::send(const QByteArray& path, const QByteArray& body,
 
     httplib::Response res;
     httplib::Error err = httplib::Error::Success;
-    if (!m_link->send(req, res, err)) {
+    bool sent = false;
+    runBlocking([&] { sent = m_link->send(req, res, err); });
+    if (!sent) {
         m_link.reset(); // a broken link is not reused
         throw ConnectionError(describe(err, abort));
     }

@@ -927,7 +927,8 @@ QString DataGrid::focusedField() const {
 void DataGrid::setFocusedField(const QString& field) {
     const QList<GridColumn>& columns = d->model->columns();
     for (int c = 0; c < columns.size(); ++c) {
-        if (columns[c].field.compare(field, Qt::CaseInsensitive) != 0 || d->header->isSectionHidden(c))
+        if (columns[c].field.compare(field, Qt::CaseInsensitive) != 0 ||
+            d->header->isSectionHidden(c))
             continue;
         const QModelIndex current = d->view->currentIndex();
         if (current.isValid())
@@ -946,18 +947,38 @@ QList<int> DataGrid::shownRows() const {
     return rows;
 }
 
-void DataGrid::applyWeights(int availableWidth, int reduction) {
+void DataGrid::focusFirstShownRow() {
+    if (!d->attached() || d->proxy->rowCount() == 0)
+        return;
+    setFocusedRow(d->tableRowOf(d->proxy->index(0, 0)));
+}
+
+void DataGrid::applyWeights(int availableWidth, int reduction,
+                            const QHash<QString, int>& fixedWidths) {
     const QList<GridColumn>& columns = d->model->columns();
+    QList<int> fixed(columns.size(), -1); // the set width of each column, -1 when it has none
+    for (auto it = fixedWidths.cbegin(); it != fixedWidths.cend(); ++it) {
+        const int i = columnIndex(it.key());
+        if (i >= 0)
+            fixed[i] = std::max(0, it.value());
+    }
     int total = 0;
-    for (const GridColumn& c : columns) {
-        if (c.visible)
-            total += std::max(0, c.weight);
+    int spare = availableWidth - reduction;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (fixed[i] >= 0)
+            d->setWidth(i, fixed[i]);
+        if (!columns[i].visible)
+            continue;
+        if (fixed[i] >= 0)
+            spare -= fixed[i];
+        else
+            total += std::max(0, columns[i].weight);
     }
     if (total <= 0)
         return;
-    const int unit = std::max(0, (availableWidth - reduction) / total);
+    const int unit = std::max(0, spare / total);
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].visible)
+        if (columns[i].visible && fixed[i] < 0)
             d->setWidth(i, std::max(0, columns[i].weight) * unit);
     }
 }

@@ -99,12 +99,16 @@ public:
     void setFocusedRow(int tableRow);
     QString focusedField() const;
     void setFocusedField(const QString& field); // a shown column; the row stays
+    // Focuses the first row as the grid shows it (sorted and filtered), scrolled into view.
+    void focusFirstShownRow();
     // The table rows in the order the grid shows them (sorted and filtered).
     QList<int> shownRows() const;
 
     // The weighted widths: every shown column gets weight × whole part of
-    // (availableWidth − reduction) / sum of the shown columns' weights.
-    void applyWeights(int availableWidth, int reduction);
+    // (availableWidth − reduction) / sum of the shown columns' weights. Columns given a fixed
+    // width (by field) take it, and the others share what is left by weight.
+    void applyWeights(int availableWidth, int reduction,
+                      const QHash<QString, int>& fixedWidths = {});
     void bestFit(); // every column as wide as its header and its widest shown value
     // Repainting suspended while a walk or a refill changes many cells; calls nest.
     void beginUpdate();

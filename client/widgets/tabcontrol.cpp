@@ -349,17 +349,38 @@ void TabControl::Bar::paintTab(QPainter& p, int index, const QRect& r) const {
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const int textLeft = tab.icon.isNull() ? r.left() + kTextInset : iconRect.right() + 1;
-    const QRect textRect(textLeft, r.top() + kTextInset, r.right() - kTextInset - textLeft + 1,
-                         r.height() - 2 * kTextInset);
+    QRect textRect(textLeft, r.top() + kTextInset, r.right() - kTextInset - textLeft + 1,
+                   r.height() - 2 * kTextInset);
+
+    // The badge sits in the top right corner, under the accent line, and the title keeps clear
+    // of it: beside it when the title still fits there, otherwise below it.
+    QRect badgeRect;
+    QFont badgeFont = font();
+    const QString badge =
+        tab.parsed.sayi > 0 ? QStringLiteral("(%1)").arg(tab.parsed.sayi) : QString();
+    if (!badge.isEmpty()) {
+        badgeFont.setBold(true);
+        badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.85);
+        const QFontMetrics bm(badgeFont);
+        const QRect area = r.adjusted(kBadgeInset, kAccentLine + 1, -kBadgeInset, -kBadgeInset);
+        badgeRect = QRect(area.right() - bm.horizontalAdvance(badge) + 1, area.top(),
+                          bm.horizontalAdvance(badge), bm.height());
+        const QFontMetrics tm(titleFont);
+        QRect beside = textRect;
+        beside.setRight(badgeRect.left() - 2);
+        const QRect needed =
+            tm.boundingRect(beside, Qt::AlignCenter | Qt::TextWordWrap, tab.parsed.baslik);
+        if (needed.width() <= beside.width() && needed.height() <= beside.height())
+            textRect = beside;
+        else
+            textRect.setTop(badgeRect.bottom() + 1);
+    }
     p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, tab.parsed.baslik);
 
-    if (tab.parsed.sayi > 0) {
-        QFont badgeFont = font();
-        badgeFont.setBold(true);
+    if (!badge.isEmpty()) {
         p.setFont(badgeFont);
         p.setPen(kBadgeColor);
-        p.drawText(r.adjusted(kBadgeInset, kBadgeInset, -kBadgeInset, -kBadgeInset),
-                   Qt::AlignRight | Qt::AlignTop, QStringLiteral("(%1)").arg(tab.parsed.sayi));
+        p.drawText(badgeRect, Qt::AlignRight | Qt::AlignTop, badge);
     }
 
     if (isCurrent && hasFocus()) {

@@ -1,19 +1,23 @@
 // The program's shell: count captions, the rules of the user types and what the main window
 // does with them, the start-up load, closing, and the whole creation against a live server.
 
+#include "cannedserver.h"
 #include "liveserver.h"
 #include "testdoubles.h"
 
 #include "app/unit1.h"
-#include "common/usertype.h"
-#include "widgets/busyindicator.h"
+#include "basket/basketpage.h"
 #include "common/countcaption.h"
 #include "common/deployment.h"
+#include "common/usertype.h"
 #include "login/girisformu.h"
+#include "widgets/busyindicator.h"
+#include "widgets/radiogroup.h"
 #include "widgets/tabcontrol.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +128,33 @@ private slots:
                  QStringLiteral("Ahmet Kaya Telefonu: 0 (212) 555 01 07 email: ahmet@velkor.test"));
     }
 
+    // The window fits a 1024x768 screen with long names, a long warning and a long cargo firm:
+    // nothing in it asks for more than 1000 pixels of width, the basket's panel included.
+    void fitsSmallScreens() {
+        TForm1 w;
+        const QString longText(160, u'Ş');
+        w.sbilgi.setADI(longText);
+        w.sbilgi.setCariAdi(longText);
+        w.sbilgi.setSaticiAdi(longText);
+        w.AnaBilgiAl();
+        BasketPage* b = w.basketPage();
+        b->lbluyarbakiye->setText(QStringLiteral("Vadesi geçmiş 1.240.250,12 TL borcunuz "
+                                                 "bulunmaktadır (en eski 1132 gün).") +
+                                  longText);
+        b->kargocombo->addItem(longText);
+        b->uyarikargo->setText(longText);
+        b->teslimbox->addItem(QStringLiteral("Depodan Teslim Alınacak"), 1);
+        b->boxkargo->addItem(QStringLiteral("Gönderici Ödemeli"), 1);
+        QVERIFY2(w.minimumSizeHint().width() <= 1000,
+                 qPrintable(QString::number(w.minimumSizeHint().width())));
+        w.resize(1024, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.width(), 1024);
+        QVERIFY(w.kullanicilbl->width() < 1000); // cut, with the whole text in the tooltip
+        QCOMPARE(w.kullanicilbl->text(), longText);
+    }
+
     void closingAsksFirst() {
         vk::test::RecordingDialogs dialogs;
         vk::test::RecordingEnd end;
@@ -157,6 +188,42 @@ private slots:
         w.webSiteItem->trigger();
         QCOMPARE(opener.opened, QList<QUrl>{QUrl(d.webSiteUrl)});
         QCOMPARE(w.araedit->selectedText(), QStringLiteral("FREN"));
+    }
+
+    // When the public address is lost between the two steps of the login, the program says so
+    // before it ends instead of vanishing after a correct login.
+    void lostPublicAddressIsReported() {
+        vk::test::LiveServer server;
+        vk::test::CannedServer echo;
+        echo.get(QStringLiteral("/ip"), QList<QByteArray>{"203.0.113.9", ""});
+        vk::test::FakePlatform platform;
+        platform.serial = QStringLiteral("TEST-WS-IP");
+        server.registerWorkstation(QStringLiteral("TEST-WS-IP"), QStringLiteral("BAYI"));
+        vk::Deployment d = server.deployment();
+        d.ipEchoUrl = QStringLiteral("http://127.0.0.1:%1/ip").arg(echo.port());
+        vk::setDeployment(d);
+        vk::test::RecordingDialogs dialogs;
+        vk::test::RecordingEnd end;
+        auto* driver = new QTimer;
+        driver->setInterval(20);
+        connect(driver, &QTimer::timeout, [driver] {
+            auto* login = qobject_cast<Tgirisform*>(QApplication::activeModalWidget());
+            if (!login)
+                return;
+            driver->stop();
+            driver->deleteLater();
+            login->adi->setText(QStringLiteral("BAYI"));
+            login->sifre->setText(QStringLiteral("1234"));
+            login->Button1Click();
+        });
+        driver->start();
+        TForm1 w;
+        QVERIFY(!w.FormCreate());
+        vk::setDeployment({});
+        QCOMPARE(end.ends, 1);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests.first().kind, vk::DialogKind::Error);
+        QVERIFY(dialogs.requests.first().message.contains(QStringLiteral("IP")));
     }
 
     // The whole creation: the login window, the adjustments for the user, the start-up load.

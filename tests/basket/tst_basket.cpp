@@ -33,17 +33,18 @@ private slots:
         QTest::addColumn<QList<double>>("expected"); // T, I, N, V, G
         QTest::addColumn<bool>("showIndirim");
         QTest::addColumn<bool>("showVergi");
-        QTest::newRow("empty") << QList<QList<double>>{} << QList<double>{0, 0, 0, 0, 0} << false << false;
+        QTest::newRow("empty") << QList<QList<double>>{} << QList<double>{0, 0, 0, 0, 0} << false
+                               << false;
         QTest::newRow("rounded after every addition")
-            << QList<QList<double>>{{1, 0.125, 0, 0}, {1, 0.125, 0, 0}} << QList<double>{0.26, 0, 0.26, 0, 0.26}
-            << false << false;
+            << QList<QList<double>>{{1, 0.125, 0, 0}, {1, 0.125, 0, 0}}
+            << QList<double>{0.26, 0, 0.26, 0, 0.26} << false << false;
         QTest::newRow("unselected lines left out")
             << QList<QList<double>>{{1, 100, 10, 16.2}, {0, 500, 50, 81}, {2, 7, 0, 0}}
             << QList<double>{100, 10, 90, 16.2, 106.2} << true << true;
-        QTest::newRow("exactly 1.00 hidden")
-            << QList<QList<double>>{{1, 50, 1, 1}} << QList<double>{50, 1, 49, 1, 50} << false << false;
-        QTest::newRow("1.01 shown")
-            << QList<QList<double>>{{1, 50, 1.01, 1.01}} << QList<double>{50, 1.01, 48.99, 1.01, 50} << true << true;
+        QTest::newRow("exactly 1.00 hidden") << QList<QList<double>>{{1, 50, 1, 1}}
+                                             << QList<double>{50, 1, 49, 1, 50} << false << false;
+        QTest::newRow("1.01 shown") << QList<QList<double>>{{1, 50, 1.01, 1.01}}
+                                    << QList<double>{50, 1.01, 48.99, 1.01, 50} << true << true;
     }
 
     void totals() {
@@ -61,7 +62,9 @@ private slots:
         QCOMPARE(b.genelToplam, expected[4]);
         QCOMPARE(b.showIndirim, showIndirim);
         QCOMPARE(b.showVergi, showVergi);
-        QCOMPARE(SeciliSatirVarmi(t), std::any_of(lines.begin(), lines.end(), [](const QList<double>& l) { return l[0] == 1; }));
+        QCOMPARE(SeciliSatirVarmi(t),
+                 std::any_of(lines.begin(), lines.end(),
+                             [](const QList<double>& l) { return l[0] == 1; }));
     }
 
     void sendChecksInOrder_data() {
@@ -77,7 +80,8 @@ private slots:
         const QString firm = QStringLiteral("Aras Kargo");
         QTest::newRow("nothing chosen at all") << false << false << false << QString() << none;
         QTest::newRow("no line beats every other") << false << true << true << firm << none;
-        QTest::newRow("no delivery before no type") << true << false << false << QString() << noDelivery;
+        QTest::newRow("no delivery before no type")
+            << true << false << false << QString() << noDelivery;
         QTest::newRow("no type before no firm") << true << true << false << QString() << noType;
         QTest::newRow("no firm") << true << true << true << QString() << noFirm;
         QTest::newRow("the blank entry") << true << true << true << QStringLiteral(" ") << noFirm;
@@ -119,16 +123,19 @@ private slots:
             QCOMPARE(l.indexOf(u':'), 9); // the colons line up in a fixed-pitch font
     }
 
-    void firstFirmOfTheName() {
+    // Firms are told apart by their place in the list, after its blank first entry.
+    void firmByPosition() {
         vk::MemTable k;
         k.defineFields({vk::FieldDef::make(QStringLiteral("ADI"), vk::FieldType::String),
                         vk::FieldDef::make(QStringLiteral("SIRANO"), vk::FieldType::Integer)});
         k.appendRow({QStringLiteral("UPS Kargo"), 9});
         k.appendRow({QStringLiteral("Aras Kargo"), 7});
         k.appendRow({QStringLiteral("Aras Kargo"), 8});
-        QCOMPARE(cargoFirmRow(k, QStringLiteral("Aras Kargo")), 1);
-        QCOMPARE(cargoFirmRow(k, QStringLiteral(" ")), -1);
-        QCOMPARE(cargoFirmRow(k, QStringLiteral("aras kargo")), -1);
+        QCOMPARE(cargoFirmRow(k, 2), 1);
+        QCOMPARE(cargoFirmRow(k, 3), 2);   // the second firm of the same name
+        QCOMPARE(cargoFirmRow(k, 0), -1);  // the blank entry
+        QCOMPARE(cargoFirmRow(k, -1), -1); // nothing chosen
+        QCOMPARE(cargoFirmRow(k, 4), -1);
     }
 
     void paymentAddressKeepsValuesApart_data() {

@@ -3,6 +3,7 @@
 // confirmation, the order the server keeps, a basket changed meanwhile; and the basket saved as
 // an .xls file.
 
+#include "cannedserver.h"
 #include "liveserver.h"
 #include "testdoubles.h"
 #include "xlsreaders.h"
@@ -26,9 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableView>
 #include <QTimer>
 
 using vk::server::Sql;
@@ -69,7 +70,8 @@ class OrderTest : public QObject {
     QList<int> fillBasket() {
         QList<int> lines;
         server->store().write([&] {
-            Sql(server->store(), QStringLiteral("DELETE FROM sepet WHERE carino = ?"), {carino}).exec();
+            Sql(server->store(), QStringLiteral("DELETE FROM sepet WHERE carino = ?"), {carino})
+                .exec();
             Sql pick(server->store(),
                      QStringLiteral("SELECT stokno, barkod, adi FROM stok WHERE aktif = 1"
                                     " ORDER BY stokno LIMIT 3"));
@@ -77,9 +79,10 @@ class OrderTest : public QObject {
             int sec = 1;
             while (pick.next()) {
                 Sql add(server->store(),
-                        QStringLiteral("INSERT INTO sepet(carino, stokno, barkod, stokadi, miktar,"
-                                       " kdv, birimfiyat, ilkfiyat, sec, zaman)"
-                                       " VALUES (?, ?, ?, ?, ?, 20, 100, 100, ?, '2026-12-10 09:00:00')"),
+                        QStringLiteral(
+                            "INSERT INTO sepet(carino, stokno, barkod, stokadi, miktar,"
+                            " kdv, birimfiyat, ilkfiyat, sec, zaman)"
+                            " VALUES (?, ?, ?, ?, ?, 20, 100, 100, ?, '2026-12-10 09:00:00')"),
                         {carino, pick.value(0), pick.value(1), pick.value(2), 2 + lines.size(),
                          lines.size() == 1 ? 0 : sec});
                 add.exec();
@@ -152,10 +155,11 @@ private slots:
         const QString firm = b->kargocombo->itemText(1);
         // A statement left open would hold this thread's reads at an old snapshot.
         const QString expectedWarning = [&] {
-            Sql warning(server->store(),
-                        QStringLiteral("SELECT uyari FROM kargo_firma WHERE adi = ? AND kargo_turu_id = ?"
-                                       " ORDER BY sira, sirano LIMIT 1"),
-                        {firm, b->boxkargo->chosenId()});
+            Sql warning(
+                server->store(),
+                QStringLiteral("SELECT uyari FROM kargo_firma WHERE adi = ? AND kargo_turu_id = ?"
+                               " ORDER BY sira, sirano LIMIT 1"),
+                {firm, b->boxkargo->chosenId()});
             return warning.exec().scalar().toString();
         }();
         b->kargocombo->setCurrentIndex(1);
@@ -167,7 +171,8 @@ private slots:
         const QString note = QStringLiteral("Acil \"ön\" fren, 'arka' değil\nikinci satır");
         b->aciklamagir->setPlainText(note);
         const int ordersBefore =
-            count(server->store(), QStringLiteral("SELECT count(*) FROM siparis WHERE carino = ?"), {carino});
+            count(server->store(), QStringLiteral("SELECT count(*) FROM siparis WHERE carino = ?"),
+                  {carino});
 
         // "Hayır" sends nothing and keeps the note.
         QString summary;
@@ -179,7 +184,8 @@ private slots:
         QVERIFY(summary.endsWith(QStringLiteral("Açıklama : ") + note));
         QVERIFY(dialogs.requests.isEmpty());
         QCOMPARE(b->aciklamagir->toPlainText(), note);
-        QCOMPARE(count(server->store(), QStringLiteral("SELECT count(*) FROM siparis WHERE carino = ?"), {carino}),
+        QCOMPARE(count(server->store(),
+                       QStringLiteral("SELECT count(*) FROM siparis WHERE carino = ?"), {carino}),
                  ordersBefore);
 
         // "Evet": the order holds the selected lines; the unselected one stays in the basket.
@@ -200,10 +206,11 @@ private slots:
         QCOMPARE(order.value(3).toString(), note);
         QCOMPARE(order.value(4).toInt(), w->sbilgi.Sirano());
         QCOMPARE(order.value(5).toString(), firm);
-        Sql orderLines(server->store(),
-                       QStringLiteral("SELECT sepet_sirano, miktar FROM siparis_satir WHERE idno = ?"
-                                      " ORDER BY stokhar_no"),
-                       {order.value(0)});
+        Sql orderLines(
+            server->store(),
+            QStringLiteral("SELECT sepet_sirano, miktar FROM siparis_satir WHERE idno = ?"
+                           " ORDER BY stokhar_no"),
+            {order.value(0)});
         orderLines.exec();
         QList<int> sent;
         while (orderLines.next())
@@ -240,7 +247,8 @@ private slots:
         b->aciklamagir->setPlainText(QStringLiteral("kalsın"));
         // Another session sends the basket first.
         server->store().write([&] {
-            Sql(server->store(), QStringLiteral("DELETE FROM sepet WHERE carino = ?"), {carino}).exec();
+            Sql(server->store(), QStringLiteral("DELETE FROM sepet WHERE carino = ?"), {carino})
+                .exec();
         });
         QString summary;
         answerConfirmation(true, &summary);
@@ -250,16 +258,75 @@ private slots:
         QCOMPARE(b->sepet.recordCount(), 3); // not reloaded
     }
 
+    // Two firms of one cargo type with the same name: the second chosen is the second sent.
+    void sameNamedFirms() {
+        fillBasket();
+        vk::test::RecordingDialogs dialogs;
+        auto w = mainWindow();
+        BasketPage* b = w->basketPage();
+        w->sPageControl1->setCurrentPage(w->ssepet);
+        const int tur = b->boxkargo->itemId(0);
+        QList<int> twins;
+        server->store().write([&] {
+            for (const char* warning : {"birinci şube", "ikinci şube"}) {
+                Sql add(server->store(),
+                        QStringLiteral("INSERT INTO kargo_firma(kargo_turu_id, adi, uyari, sira)"
+                                       " VALUES (?, 'İkiz Kargo', ?, 1000)"),
+                        {tur, QString::fromUtf8(warning)});
+                add.exec();
+                twins.append(int(add.lastInsertId()));
+            }
+        });
+        QTest::mouseClick(b->boxkargo->button(0), Qt::LeftButton);
+        const int second = b->kargocombo->count() - 1;
+        QCOMPARE(b->kargocombo->itemText(second), QStringLiteral("İkiz Kargo"));
+        QCOMPARE(b->kargocombo->itemText(second - 1), QStringLiteral("İkiz Kargo"));
+        b->kargocombo->setCurrentIndex(second);
+        QCOMPARE(b->uyarikargo->text(), QStringLiteral("ikinci şube"));
+        QString summary;
+        answerConfirmation(true, &summary);
+        b->Button1Click();
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Siparişiniz Gönderildi !")});
+        QCOMPARE(count(server->store(),
+                       QStringLiteral("SELECT kargo_firma_id FROM siparis WHERE carino = ?"
+                                      " ORDER BY idno DESC LIMIT 1"),
+                       {carino}),
+                 twins[1]);
+    }
+
+    // "Hepsini Seç" with the server gone reports the failure once and marks nothing it could not
+    // store.
+    void selectAllWithServerDown() {
+        fillBasket();
+        vk::test::RecordingDialogs dialogs;
+        vk::test::RecordingWait wait;
+        auto w = mainWindow();
+        BasketPage* b = w->basketPage();
+        w->sPageControl1->setCurrentPage(w->ssepet);
+        QCOMPARE(b->sepet.recordCount(), 3);
+        const QString before = b->geneltoplaml->text();
+        dialogs.requests.clear();
+        w->bagc.setPort(vk::test::CannedServer::closedPort());
+        b->Button4Click();
+        QCOMPARE(dialogs.messages(),
+                 QStringList{QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!")});
+        QCOMPARE(b->sepet.value(1, u"SEC").toInt(), 0); // the unselected line stays so
+        QCOMPARE(b->geneltoplaml->text(), before);
+    }
+
     void xlsFileNames_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no extension") << QStringLiteral("/tmp/sepet") << QStringLiteral("/tmp/sepet.xls");
-        QTest::newRow("xlsx") << QStringLiteral("/tmp/sepet.xlsx") << QStringLiteral("/tmp/sepet.xls");
-        QTest::newRow("xls") << QStringLiteral("/tmp/sepet.xls") << QStringLiteral("/tmp/sepet.xls");
-        QTest::newRow("other extension") << QStringLiteral("/tmp/a.b/sepet.txt")
-                                         << QStringLiteral("/tmp/a.b/sepet.xls");
-        QTest::newRow("dot in a folder only") << QStringLiteral("/tmp/a.b/sepet")
-                                              << QStringLiteral("/tmp/a.b/sepet.xls");
+        QTest::newRow("no extension")
+            << QStringLiteral("/tmp/sepet") << QStringLiteral("/tmp/sepet.xls");
+        QTest::newRow("xlsx") << QStringLiteral("/tmp/sepet.xlsx")
+                              << QStringLiteral("/tmp/sepet.xls");
+        QTest::newRow("xls") << QStringLiteral("/tmp/sepet.xls")
+                             << QStringLiteral("/tmp/sepet.xls");
+        QTest::newRow("other extension")
+            << QStringLiteral("/tmp/a.b/sepet.txt") << QStringLiteral("/tmp/a.b/sepet.xls");
+        QTest::newRow("dot in a folder only")
+            << QStringLiteral("/tmp/a.b/sepet") << QStringLiteral("/tmp/a.b/sepet.xls");
     }
     void xlsFileNames() {
         QFETCH(QString, chosen);
@@ -308,9 +375,10 @@ private slots:
         }
         QCOMPARE(out.value(0), shown.join(u'|'));
         QCOMPARE(out.value(1), QStringLiteral("4"));
-        QCOMPARE(out.value(2), QStringLiteral("Miktar 2 2.0")); // a number
+        QCOMPARE(out.value(2), QStringLiteral("Miktar 2 2.0"));                         // a number
         QCOMPARE(out.value(3).section(u' ', 0, 2), QStringLiteral("Sipariş Tarihi 3")); // a date
-        QCOMPARE(out.value(4), QStringLiteral("Stok Açıklama 1 ") + b->sepet.value(0, u"STOKADI").toString());
+        QCOMPARE(out.value(4),
+                 QStringLiteral("Stok Açıklama 1 ") + b->sepet.value(0, u"STOKADI").toString());
     }
 };
 

@@ -34,25 +34,41 @@ void fillRow(vk::MemTable& t, const QList<std::pair<QString, QVariant>>& cells) 
 }
 
 void stockRow(vk::MemTable& t, int k, double fiyat = 250.0) {
-    fillRow(t, {{QStringLiteral("STOK_STOKNO"), 42},       {QStringLiteral("BARKOD"), QStringLiteral("VLK-100042")},
-                {QStringLiteral("ADI"), QStringLiteral("FREN BALATASI ÖN")}, {QStringLiteral("FINISHKOD"), QStringLiteral("F1")},
-                {QStringLiteral("MARKA"), QStringLiteral("FIAT")},   {QStringLiteral("MODEL"), QStringLiteral("DOBLO")},
-                {QStringLiteral("KDV"), 20.0},                       {QStringLiteral("FIYAT"), fiyat},
-                {QStringLiteral("IND1"), 25.0},                      {QStringLiteral("IND2"), 10.0},
-                {QStringLiteral("IND3"), 0.0},                       {QStringLiteral("IND4"), 0.0},
-                {QStringLiteral("NETFIYAT"), 168.75},                {QStringLiteral("KDVDAHIL"), 202.5},
-                {QStringLiteral("INDIRIMYAZI"), QStringLiteral("25+10")}, {QStringLiteral("K"), k}});
+    fillRow(t, {{QStringLiteral("STOK_STOKNO"), 42},
+                {QStringLiteral("BARKOD"), QStringLiteral("VLK-100042")},
+                {QStringLiteral("ADI"), QStringLiteral("FREN BALATASI ÖN")},
+                {QStringLiteral("FINISHKOD"), QStringLiteral("F1")},
+                {QStringLiteral("MARKA"), QStringLiteral("FIAT")},
+                {QStringLiteral("MODEL"), QStringLiteral("DOBLO")},
+                {QStringLiteral("KDV"), 20.0},
+                {QStringLiteral("FIYAT"), fiyat},
+                {QStringLiteral("IND1"), 25.0},
+                {QStringLiteral("IND2"), 10.0},
+                {QStringLiteral("IND3"), 0.0},
+                {QStringLiteral("IND4"), 0.0},
+                {QStringLiteral("NETFIYAT"), 168.75},
+                {QStringLiteral("KDVDAHIL"), 202.5},
+                {QStringLiteral("INDIRIMYAZI"), QStringLiteral("25+10")},
+                {QStringLiteral("K"), k}});
 }
 
 void basketRow(vk::MemTable& t, double miktar) {
-    fillRow(t, {{QStringLiteral("SIRANO"), 7},            {QStringLiteral("STOKNO"), 42},
-                {QStringLiteral("BARKOD"), QStringLiteral("VLK-100042")}, {QStringLiteral("STOKADI"), QStringLiteral("FREN BALATASI ÖN")},
-                {QStringLiteral("FINISHKOD"), QStringLiteral("F1")}, {QStringLiteral("MARKA"), QStringLiteral("FIAT")},
-                {QStringLiteral("MODEL"), QStringLiteral("DOBLO")}, {QStringLiteral("KDV"), 18.0},
-                {QStringLiteral("INDIRIMORANI1"), 10.0},      {QStringLiteral("INDIRIMORANI2"), 0.0},
-                {QStringLiteral("INDIRIMORANI3"), 0.0},       {QStringLiteral("INDIRIMORANI4"), 0.0},
-                {QStringLiteral("INDIRIMYAZI"), QStringLiteral("10")}, {QStringLiteral("BIRIMFIYAT"), 10.0},
-                {QStringLiteral("NETBIRIMFIYAT"), 9.0},       {QStringLiteral("INDIRIMTUTAR"), 1.0},
+    fillRow(t, {{QStringLiteral("SIRANO"), 7},
+                {QStringLiteral("STOKNO"), 42},
+                {QStringLiteral("BARKOD"), QStringLiteral("VLK-100042")},
+                {QStringLiteral("STOKADI"), QStringLiteral("FREN BALATASI ÖN")},
+                {QStringLiteral("FINISHKOD"), QStringLiteral("F1")},
+                {QStringLiteral("MARKA"), QStringLiteral("FIAT")},
+                {QStringLiteral("MODEL"), QStringLiteral("DOBLO")},
+                {QStringLiteral("KDV"), 18.0},
+                {QStringLiteral("INDIRIMORANI1"), 10.0},
+                {QStringLiteral("INDIRIMORANI2"), 0.0},
+                {QStringLiteral("INDIRIMORANI3"), 0.0},
+                {QStringLiteral("INDIRIMORANI4"), 0.0},
+                {QStringLiteral("INDIRIMYAZI"), QStringLiteral("10")},
+                {QStringLiteral("BIRIMFIYAT"), 10.0},
+                {QStringLiteral("NETBIRIMFIYAT"), 9.0},
+                {QStringLiteral("INDIRIMTUTAR"), 1.0},
                 {QStringLiteral("MIKTAR"), miktar}});
 }
 
@@ -71,11 +87,16 @@ private slots:
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("net");
         QTest::addColumn<double>("netUnit");
-        QTest::newRow("two rates") << 100.0 << QList<double>{10, 5, 0, 0} << 1.0 << 14.5 << 85.5 << 85.5;
-        QTest::newRow("no rates") << 100.0 << QList<double>{0, 0, 0, 0} << 1.0 << 0.0 << 100.0 << 100.0;
-        QTest::newRow("negative rates skipped") << 100.0 << QList<double>{-5, 20, 0, 0} << 2.0 << 20.0 << 80.0 << 40.0;
-        QTest::newRow("three pieces") << 30.0 << QList<double>{10, 0, 0, 0} << 3.0 << 3.0 << 27.0 << 9.0;
-        QTest::newRow("quantity 0") << 0.0 << QList<double>{10, 0, 0, 0} << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("two rates")
+            << 100.0 << QList<double>{10, 5, 0, 0} << 1.0 << 14.5 << 85.5 << 85.5;
+        QTest::newRow("no rates") << 100.0 << QList<double>{0, 0, 0, 0} << 1.0 << 0.0 << 100.0
+                                  << 100.0;
+        QTest::newRow("negative rates skipped")
+            << 100.0 << QList<double>{-5, 20, 0, 0} << 2.0 << 20.0 << 80.0 << 40.0;
+        QTest::newRow("three pieces")
+            << 30.0 << QList<double>{10, 0, 0, 0} << 3.0 << 3.0 << 27.0 << 9.0;
+        QTest::newRow("quantity 0")
+            << 0.0 << QList<double>{10, 0, 0, 0} << 0.0 << 0.0 << 0.0 << 0.0;
     }
 
     void discountChain() {
@@ -85,7 +106,8 @@ private slots:
         QFETCH(double, discount);
         QFETCH(double, net);
         QFETCH(double, netUnit);
-        const DiscountChain c = IndirimHesapla(gross, rates[0], rates[1], rates[2], rates[3], quantity);
+        const DiscountChain c =
+            IndirimHesapla(gross, rates[0], rates[1], rates[2], rates[3], quantity);
         QCOMPARE(c.discountAmount, discount);
         QCOMPARE(c.net, net);
         QCOMPARE(c.netUnitPrice, netUnit);
@@ -131,13 +153,19 @@ private slots:
         QVERIFY(wide.wide && !wide.priceInfo && wide.priceColumns && wide.campaignPrice);
         QCOMPARE(wide.rowHeight, 60);
         QVERIFY(!stockListLayout(1600, false).campaignPrice); // type 4 never sees it
+        // Narrow rows as tall as four lines of text need, never more than 100 pixels.
+        QCOMPARE(stockListLayout(1024, true, 15).rowHeight, 76);
+        QCOMPARE(stockListLayout(1024, true, 30).rowHeight, 100);
+        QCOMPARE(stockListLayout(1600, true, 15).rowHeight, 60);
     }
 
     void priceInformation() {
         const QLocale tr(QLocale::Turkish, QLocale::Turkey);
         QCOMPARE(priceInfoText(1000, 0, 675, 810, tr),
-                 QStringLiteral("Liste Fiyatı: 1.000,00\r\nNetFiyat: 675,00\r\nKDV li Fiyat: 810,00\r\n"));
-        const QStringList four = priceInfoText(1000, 12.5, 675, 810, tr).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                 QStringLiteral(
+                     "Liste Fiyatı: 1.000,00\r\nNetFiyat: 675,00\r\nKDV li Fiyat: 810,00\r\n"));
+        const QStringList four = priceInfoText(1000, 12.5, 675, 810, tr)
+                                     .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(four.size(), 4);
         QCOMPARE(four[1], QStringLiteral("Kampanyalı Fiyat: 12,50"));
         QCOMPARE(priceInfoBackground(true, 3), 0xD5E8FFu);
@@ -152,12 +180,18 @@ private slots:
         QTest::addColumn<QString>("discountLabel");
         QTest::addColumn<double>("kdvdahil");
         QTest::addColumn<bool>("editableForRepresentative");
-        QTest::newRow("stock list") << DetailMode::StockList << 0 << "Fiyat:" << "İndirim: %25+10" << 202.5 << true;
-        QTest::newRow("stock list, campaign") << DetailMode::StockList << 1 << "Kampanyalı Fiyat:" << "Kampanyalı 25+10" << 202.5 << true;
-        QTest::newRow("stock list, negative flag") << DetailMode::StockList << -1 << "Fiyat:" << "İndirim:" << 0.0 << true;
-        QTest::newRow("new stock") << DetailMode::NewStock << 0 << "Fiyat:" << "İndirim:  % 25+10" << 202.5 << true;
-        QTest::newRow("new stock, campaign") << DetailMode::NewStock << 2 << "Kampanyalı Fiyat:" << "Kampanyalı 25+10" << 202.5 << true;
-        QTest::newRow("campaign list") << DetailMode::Campaign << 1 << "Kampanyalı Fiyat:" << "Kampanyalı 25+10" << 202.5 << false;
+        QTest::newRow("stock list") << DetailMode::StockList << 0 << "Fiyat:"
+                                    << "İndirim: %25+10" << 202.5 << true;
+        QTest::newRow("stock list, campaign") << DetailMode::StockList << 1 << "Kampanyalı Fiyat:"
+                                              << "Kampanyalı 25+10" << 202.5 << true;
+        QTest::newRow("stock list, negative flag") << DetailMode::StockList << -1 << "Fiyat:"
+                                                   << "İndirim:" << 0.0 << true;
+        QTest::newRow("new stock") << DetailMode::NewStock << 0 << "Fiyat:"
+                                   << "İndirim:  % 25+10" << 202.5 << true;
+        QTest::newRow("new stock, campaign") << DetailMode::NewStock << 2 << "Kampanyalı Fiyat:"
+                                             << "Kampanyalı 25+10" << 202.5 << true;
+        QTest::newRow("campaign list") << DetailMode::Campaign << 1 << "Kampanyalı Fiyat:"
+                                       << "Kampanyalı 25+10" << 202.5 << false;
     }
 
     void detailModes() {
@@ -187,13 +221,15 @@ private slots:
     void dialogStockListMode() {
         vk::MemTable t;
         stockRow(t, 0);
-        Tstokayarinti d(DetailMode::StockList, detailValues(DetailMode::StockList, t, vk::UserType(1)));
+        Tstokayarinti d(DetailMode::StockList,
+                        detailValues(DetailMode::StockList, t, vk::UserType(1)));
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Sepete Ekle"));
         QCOMPARE(d.barkod->text(), QStringLiteral("VLK-100042"));
         QCOMPARE(d.adet->text(), QStringLiteral("1"));
         QCOMPARE(d.birimfiyat->text(), QStringLiteral("250,00"));
-        QCOMPARE(d.indtutar->text(), QStringLiteral("168,75")); // NETFIYAT until the quantity changes
+        QCOMPARE(d.indtutar->text(),
+                 QStringLiteral("168,75")); // NETFIYAT until the quantity changes
         QCOMPARE(d.geneltutar->text(), QStringLiteral("202,50"));
         QVERIFY(!d.birimfiyat->isReadOnly()); // a representative may type a price
         QVERIFY(d.indtutar->isReadOnly());
@@ -219,7 +255,8 @@ private slots:
     void dialogBasketLineMode() {
         vk::MemTable t;
         basketRow(t, 12000);
-        Tstokayarinti d(DetailMode::BasketLine, detailValues(DetailMode::BasketLine, t, vk::UserType(3)));
+        Tstokayarinti d(DetailMode::BasketLine,
+                        detailValues(DetailMode::BasketLine, t, vk::UserType(3)));
         QCOMPARE(d.adet->text(), QStringLiteral("10000")); // brought into the range
         QCOMPARE(d.Label2->text(), QStringLiteral("Fiyat:"));
         QCOMPARE(d.indirimoran->text(), QStringLiteral("İndirim: %10"));

@@ -6,6 +6,7 @@
 
 #include "common/dialogs.h"
 #include "common/errors.h"
+#include "common/foreground.h"
 #include "common/hexcoz.h"
 #include "common/messagedialog.h"
 #include "common/numberformat.h"
@@ -13,9 +14,13 @@
 #include "common/workstation.h"
 #include "server/connection.h"
 #include "server/memtable.h"
+#include "server/proxim.h"
+#include "widgets/foregroundwait.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -242,6 +247,54 @@ private slots:
         QVERIFY(dlg.requests.isEmpty());
     }
 
+    // A host that drops packets is given up after eleven short attempts, not eleven 5 s waits.
+    void ensureConnected_droppingHost() {
+        RecordingWait wait;
+        vk::test::CannedServer::Blackhole host;
+        vk::ServerConnection c;
+        c.setHostName(QStringLiteral("127.0.0.1"));
+        c.setPort(host.port());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!EnsureConnected(c, 0));
+        QCOMPARE(wait.pauses, QList<int>(11, 500));
+        // Eleven attempts of at most 1.2 s, against 55 s with the full connect time-out.
+        QVERIFY2(timer.elapsed() < 20000 - 11 * 500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(c.connectTimeoutMs(), vk::ServerConnection::kDefaultConnectTimeoutMs);
+    }
+
+    // While a call made on the UI thread waits for the server, timers still run and the windows
+    // still paint, under the busy cursor; afterwards the cursor is back.
+    void foregroundCallKeepsPainting() {
+        vk::installForegroundWait();
+        vk::test::CannedServer server;
+        server.reply(QStringLiteral("CariDurumVer"),
+                     vk::test::CannedReply{200, R"({"result":["1.250,00"]})", 400, -1});
+        vk::ServerConnection c;
+        c.setHostName(QStringLiteral("127.0.0.1"));
+        c.setPort(server.port());
+        int ticks = 0;
+        bool busyCursor = false;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            const QCursor* cursor = QApplication::overrideCursor();
+            busyCursor = busyCursor || (cursor && cursor->shape() == Qt::WaitCursor);
+        });
+        timer.start(10);
+        QVERIFY(EnsureConnected(c, 0));
+        QString balance;
+        {
+            TServerMethods1Client proxy(&c);
+            balance = proxy.CariDurumVer(7);
+        }
+        vk::setBlockingWaiter({});
+        QCOMPARE(balance, QStringLiteral("1.250,00"));
+        QVERIFY(ticks > 5);
+        QVERIFY(busyCursor);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void showDialog_throughService() {
         RecordingDialogs dlg;
         dlg.answer = DialogButton::No;
@@ -322,9 +375,10 @@ private slots:
     // 68.5 come out as 68,500,000,000.
     void roundingIgnoresStaleStack() {
         const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-        for (const auto& [x, places, rounded, shown] :
-             {std::tuple{68.5, 2, 68.5, "68,50"}, {5.0, 2, 5.0, "5,00"},
-              {1234.567, 2, 1234.57, "1.234,57"}, {0.125, 1, 0.1, "0,13"}}) {
+        for (const auto& [x, places, rounded, shown] : {std::tuple{68.5, 2, 68.5, "68,50"},
+                                                        {5.0, 2, 5.0, "5,00"},
+                                                        {1234.567, 2, 1234.57, "1.234,57"},
+                                                        {0.125, 1, 0.1, "0,13"}}) {
             fillStackWithDigits();
             QCOMPARE(vk::roundDecimal(x, places), rounded);
             fillStackWithDigits();

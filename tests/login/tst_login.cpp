@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -167,6 +168,9 @@ private slots:
         QCOMPARE(s.isim, QStringLiteral("ŞAHİN"));
         QCOMPARE(s.sifre, QStringLiteral("ĞÜ12"));
         QVERIFY(!s.hatirla);
+        // It holds a password: readable and writable by its owner only (0600).
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
 
         // A file an older installation wrote in the Turkish code page, with another section.
         QFile legacy(path);
@@ -233,12 +237,15 @@ private slots:
                  QStringLiteral("http://") + d.webHost + QStringLiteral("/exe/VelkorB2BSetup.exe"));
     }
 
-    // Typed letters become capitals the way the workstation's language writes them.
+    // Typed letters become capitals by the language-neutral rules whatever the workstation's
+    // language, so that "bayi" logs in as the stored "BAYI".
     void capitals() {
-        QCOMPARE(vk::upperTyped(QStringLiteral("bayi ayşe"), QLocale::c()),
-                 QStringLiteral("BAYI AYŞE"));
-        QCOMPARE(vk::upperTyped(QStringLiteral("bayi ıi"), QLocale(QLocale::Turkish)),
-                 QStringLiteral("BAYİ Iİ"));
+        const QLocale previous;
+        for (const QLocale& l : {QLocale::c(), QLocale(QLocale::Turkish, QLocale::Turkey)}) {
+            QLocale::setDefault(l);
+            QCOMPARE(vk::upperTyped(QStringLiteral("bayi ayşe")), QStringLiteral("BAYI AYŞE"));
+            QCOMPARE(vk::upperTyped(QStringLiteral("bayi ıiİ")), QStringLiteral("BAYI IIİ"));
+        }
         vk::ServerConnection c;
         TSonucBilgisi r;
         Tgirisform w(&c, &r);
@@ -246,6 +253,7 @@ private slots:
         QCOMPARE(w.adi->text(), QStringLiteral("BAYI"));
         QTest::keyClicks(w.sifre, QStringLiteral("ab1"));
         QCOMPARE(w.sifre->text(), QStringLiteral("AB1"));
+        QLocale::setDefault(previous);
     }
 
     void publicIp() {

@@ -92,7 +92,7 @@ vk::ServerConnection* openConnection(vk::ServerConnection& c, const CannedServer
                                      int timeoutMs = 5000) {
     c.setHostName(QStringLiteral("127.0.0.1"));
     c.setPort(s.port());
-    c.setCallTimeoutMs(timeoutMs);
+    c.setCallTimeoutMs(timeoutMs * vk::test::slowdown());
     c.Open();
     return &c;
 }

@@ -5,6 +5,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -45,7 +49,7 @@ CannedServer::CannedServer() : m_server(std::make_unique<httplib::Server>()) {
             for (const auto& [name, value] : r.headers)
                 res.set_header(name.toStdString(), value.toStdString());
             if (r.delayMs > 0)
-                QThread::msleep(static_cast<unsigned long>(r.delayMs));
+                QThread::msleep(static_cast<unsigned long>(r.delayMs * slowdown()));
             res.status = r.status;
             if (r.cutAfter < 0) {
                 res.set_content(r.body.toStdString(), "application/json");
@@ -80,6 +84,15 @@ void CannedServer::get(const QString& path, const QByteArray& body, int status) 
     });
 }
 
+void CannedServer::get(const QString& path, const QList<QByteArray>& bodies) {
+    auto served = std::make_shared<std::atomic<qsizetype>>(0);
+    m_server->Get(path.toStdString(),
+                  [bodies, served](const httplib::Request&, httplib::Response& res) {
+                      const qsizetype i = std::min(served->fetch_add(1), bodies.size() - 1);
+                      res.set_content(bodies.value(i).toStdString(), "text/plain");
+                  });
+}
+
 void CannedServer::reply(const QString& method, CannedReply r) {
     QMutexLocker lock(&m_mutex);
     m_replies.insert(method, std::move(r));
@@ -97,6 +110,11 @@ QByteArray CannedServer::lastBody(const QString& method) const {
             return m_calls[i].body;
     }
     return {};
+}
+
+int slowdown() {
+    static const int factor = qEnvironmentVariableIsSet("VK_UNDER_VALGRIND") ? 20 : 1;
+    return factor;
 }
 
 void CannedServer::issueSessions() {
@@ -121,6 +139,25 @@ int CannedServer::closedPort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     ::close(fd);
     return ntohs(addr.sin_port);
+}
+
+CannedServer::Blackhole::Blackhole() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(m_listener, 0);
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(m_filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+}
+
+CannedServer::Blackhole::~Blackhole() {
+    ::close(m_filler);
+    ::close(m_listener);
 }
 
 RawReplyServer::RawReplyServer(QByteArray response) : m_response(std::move(response)) {

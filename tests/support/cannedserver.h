@@ -19,6 +19,10 @@ class Server;
 
 namespace vk::test {
 
+// How many times slower than usual the test runs: 20 under valgrind (the memcheck tests set
+// VK_UNDER_VALGRIND), else 1. Time-outs and delays that a test sets against each other scale by it.
+int slowdown();
+
 struct CannedReply {
     int status = 200;
     QByteArray body;
@@ -45,6 +49,8 @@ public:
     }
     // A plain GET route (the IP echo, a download) answered with the given status and body.
     void get(const QString& path, const QByteArray& body, int status = 200);
+    // A GET route answered with the bodies in turn; the last one answers every later request.
+    void get(const QString& path, const QList<QByteArray>& bodies);
     QList<ReceivedCall> calls() const;
     QByteArray lastBody(const QString& method) const;
 
@@ -57,6 +63,21 @@ public:
 
     // A port on which nothing listens (bound, then released).
     static int closedPort();
+    // A port whose connects hang until they time out, as with a host that drops packets: its
+    // listener never accepts and its one-place queue is already full. Lives as long as the object.
+    class Blackhole {
+    public:
+        Blackhole();
+        ~Blackhole();
+        Blackhole(const Blackhole&) = delete;
+        Blackhole& operator=(const Blackhole&) = delete;
+        int port() const { return m_port; }
+
+    private:
+        int m_listener = -1;
+        int m_filler = -1;
+        int m_port = 0;
+    };
 
 private:
     std::unique_ptr<httplib::Server> m_server;

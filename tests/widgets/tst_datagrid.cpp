@@ -169,6 +169,8 @@ private slots:
     void footerCountsAndSumsShownRows();
     void applyWeights_data();
     void applyWeights();
+    void applyWeightsAroundFixedColumns();
+    void focusFirstShownRowFollowsTheSort();
     void bestFitMakesLongValueFit();
     void detachIgnoresRefillUntilAttach();
     void incrementalSearchJumpsAndSkipsUnsearchable();
@@ -463,6 +465,33 @@ void DataGridTest::applyWeights_data() {
         << w << QList<bool>{true, true, true, false} << 1152 << QList<int>{748, 374, 0, 84};
     QTest::newRow("no weights: unchanged")
         << QList<int>{0, 0, 0, 0} << all << 1152 << QList<int>{84, 84, 84, 84};
+}
+
+// After a fill the focus goes to the first row as shown, whatever order the rows came in.
+void DataGridTest::focusFirstShownRowFollowsTheSort() {
+    Parts p;
+    p.grid.setInitialSort(QStringLiteral("FIYAT"), Qt::DescendingOrder);
+    p.grid.detach();
+    p.grid.attach();
+    const int first = p.grid.shownRows().constFirst();
+    QVERIFY(first != p.grid.focusedRow()); // the data order's first row is elsewhere
+    p.grid.focusFirstShownRow();
+    QCOMPARE(p.grid.focusedRow(), first);
+    QCOMPARE(p.grid.view()->currentIndex().row(), 0);
+}
+
+// Columns with a set width keep it, and the rest share what is left, so that the whole fits.
+void DataGridTest::applyWeightsAroundFixedColumns() {
+    QList<GridColumn> columns = partColumns();
+    const QList<int> weights{2, 1, 1, 3};
+    for (int i = 0; i < columns.size(); ++i)
+        columns[i].weight = weights[i];
+    Parts p(columns);
+    p.grid.applyWeights(1000, 10, {{QStringLiteral("FIYAT"), 190}, {QStringLiteral("KOD"), 80}});
+    QCOMPARE(p.grid.columnWidth(QStringLiteral("FIYAT")), 190);
+    QCOMPARE(p.grid.columnWidth(QStringLiteral("KOD")), 80);
+    QCOMPARE(p.grid.columnWidth(QStringLiteral("AD")), 360); // (1000 - 10 - 270) / 2
+    QCOMPARE(p.grid.columnWidth(QStringLiteral("MARKA")), 360);
 }
 
 void DataGridTest::applyWeights() {

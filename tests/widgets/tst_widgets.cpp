@@ -1,21 +1,30 @@
 // The reusable widgets: the tab control's rows, hidden tabs, page reports, keys, clicks and count
 // badge; the drawn icons and logo; the ticker's layout and scrolling; the busy indicator.
 
+#include "app/application.h"
+#include "common/utils.h"
+#include "export/excelkaydet.h"
 #include "widgets/appicons.h"
 #include "widgets/busyindicator.h"
+#include "widgets/datagrid.h"
 #include "widgets/marquee.h"
 #include "widgets/tabcontrol.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -58,6 +67,18 @@ int badgePixels(const QImage& image, const QRect& area) {
         }
     }
     return n;
+}
+
+// The smallest rectangle around the pixels of area that pass.
+QRect boundsOf(const QImage& image, const QRect& area, const std::function<bool(QColor)>& pass) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (pass(image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
 }
 
 bool hasInk(const QImage& image) {
@@ -106,6 +127,8 @@ private slots:
     void clickSelects();
     void countBadge_data();
     void countBadge();
+    void countBadgeKeepsClear_data();
+    void countBadgeKeepsClear();
 
     void iconsDraw();
     void stateIconsDiffer();
@@ -117,6 +140,8 @@ private slots:
     void marqueeEmptyPaintsBackground();
 
     void busyIndicator();
+
+    void standardDialogsInTurkish();
 };
 
 void WidgetsTest::tabRows_data() {
@@ -370,6 +395,40 @@ void WidgetsTest::countBadge() {
     }
 }
 
+void WidgetsTest::countBadgeKeepsClear_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("wrapped title") << QStringLiteral("299=Stok Listesi");
+    QTest::newRow("long title, long count") << QStringLiteral("12345=Kampanyalı Stoklar");
+    QTest::newRow("short title") << QStringLiteral("7=Sepet");
+}
+
+// The badge stays off the tab's top edge and off its title, current or not.
+void WidgetsTest::countBadgeKeepsClear() {
+    QFETCH(QString, caption);
+    TabControl tc;
+    tc.addTab(new QLabel, vk::appIcon(AppIcon::StockList), caption);
+    tc.addTab(new QLabel, vk::appIcon(AppIcon::Basket), QStringLiteral("Sepet"));
+    tc.resize(600, 200);
+    tc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tc));
+    for (int current : {0, 1}) {
+        tc.setCurrentIndex(current);
+        const QImage image = tc.grab().toImage();
+        const QRect r = tc.tabRect(0);
+        const QRect badge = boundsOf(image, r, [](QColor c) {
+            return std::abs(c.red() - 30) <= 8 && std::abs(c.green() - 180) <= 8 &&
+                   std::abs(c.blue() - 223) <= 8;
+        });
+        // Dark title text, right of the 32-pixel icon.
+        const QRect title = boundsOf(image, r.adjusted(38, 0, 0, 0), [](QColor c) {
+            return c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        });
+        QVERIFY(!badge.isEmpty() && !title.isEmpty());
+        QVERIFY2(badge.top() > r.top() + 3, qPrintable(QString::number(badge.top() - r.top())));
+        QVERIFY(!badge.adjusted(-1, -1, 1, 1).intersects(title));
+    }
+}
+
 void WidgetsTest::iconsDraw() {
     QList<QIcon> icons;
     for (int i = int(AppIcon::StockList); i <= int(AppIcon::Lock); ++i)
@@ -533,6 +592,35 @@ void WidgetsTest::busyIndicator() {
     busy->stop();
     QVERIFY(!busy->isVisible());
     QVERIFY(!busy->isRunning());
+}
+
+// The save dialog of "Excel Kaydet" speaks Turkish and opens in the documents folder.
+void WidgetsTest::standardDialogsInTurkish() {
+    QVERIFY(vk::installStandardTranslations(*qApp));
+    QString folder;
+    QStringList buttons;
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            if (!d || !d->isVisible())
+                continue;
+            seen = true;
+            folder = d->directory().absolutePath();
+            for (const QPushButton* b : d->findChildren<QPushButton*>())
+                buttons << b->text().remove(u'&');
+            d->reject();
+        }
+    });
+    poll.start(20);
+    vk::DataGrid grid;
+    ExcelKaydet(&grid);
+    poll.stop();
+    QVERIFY(seen);
+    QCOMPARE(folder, QDir(GetDocumentsFolder()).absolutePath());
+    QVERIFY2(buttons.contains(QStringLiteral("Kaydet")), qPrintable(buttons.join(u',')));
+    QVERIFY2(buttons.contains(QStringLiteral("İptal")), qPrintable(buttons.join(u',')));
 }
 
 QTEST_MAIN(WidgetsTest)

@@ -1,0 +1,124 @@
+// Renders the main window as each demo user sees it, at the screen sizes dealers have, into PNG
+// files: the stock list after a search, the basket, and the window's smallest size. A tool for
+// looking at the program (not a test):
+//   build/ci/tests/vk_screenshots OUTPUT_DIR [WIDTHxHEIGHT ...]
+// Without sizes it renders 1024x768 and 1600x1000.
+
+#include "liveserver.h"
+#include "testdoubles.h"
+
+#include "app/unit1.h"
+#include "basket/basketpage.h"
+#include "catalogue/stocklist.h"
+#include "server/proxim.h"
+#include "store/store.h"
+#include "widgets/tabcontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+using vk::server::Sql;
+
+namespace {
+
+struct User {
+    const char* name;
+    const char* workstation;
+};
+
+void save(QWidget& w, const QString& dir, const QString& name) {
+    QApplication::processEvents();
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    w.grab().save(path);
+    std::printf("%s  %dx%d\n", qPrintable(path), w.width(), w.height());
+}
+
+void waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i)
+        QTest::qWait(10);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vk_screenshots OUTPUT_DIR [WIDTHxHEIGHT ...]\n");
+        return 2;
+    }
+    const QString out = args[1];
+    QDir().mkpath(out);
+    QList<QSize> sizes;
+    for (const QString& s : args.mid(2))
+        sizes.append(QSize(s.section(u'x', 0, 0).toInt(), s.section(u'x', 1, 1).toInt()));
+    if (sizes.isEmpty())
+        sizes = {QSize(1024, 768), QSize(1600, 1000)};
+
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    vk::test::RecordingDialogs dialogs; // nothing may stop on a message box
+    vk::test::LiveServer server(400);
+    vk::test::FakePlatform platform;
+    const User users[] = {{"BAYI", "SHOT-BAYI"},
+                          {"BAYI4", "SHOT-BAYI4"},
+                          {"TEMSILCI", "SHOT-TEMSILCI"},
+                          {"YONETICI", "SHOT-YONETICI"}};
+    // A dealer for the representatives to act for, as the customer selection would choose.
+    Sql dealer(server.store(), QStringLiteral("SELECT c.carino, c.carikod, c.cariadi FROM cari c"
+                                              " JOIN kullanici k ON k.carino = c.carino"
+                                              " WHERE k.adi = 'BAYI'"));
+    dealer.exec();
+    dealer.next();
+    const int carino = dealer.value(0).toInt();
+    const QString carikod = dealer.value(1).toString();
+    const QString cariadi = dealer.value(2).toString();
+
+    for (const User& u : users) {
+        server.registerWorkstation(QString::fromLatin1(u.workstation), QString::fromLatin1(u.name));
+        platform.serial = QString::fromLatin1(u.workstation);
+        for (const QSize& size : sizes) {
+            const QString tag = QStringLiteral("%1-%2x%3")
+                                    .arg(QString::fromLatin1(u.name).toLower())
+                                    .arg(size.width())
+                                    .arg(size.height());
+            TForm1 w;
+            w.bagc.setHostName(QStringLiteral("127.0.0.1"));
+            w.bagc.setPort(server.port());
+            w.bagc.Open();
+            {
+                TServerMethods1Client proxy(&w.bagc);
+                w.sbilgi.Kopyala(*proxy.BuyukGetir(QString::fromLatin1(u.workstation)));
+            }
+            w.bagc.Close();
+            if (w.sbilgi.MusteriTipi() <= 2) {
+                w.sbilgi.setCARINO(carino);
+                w.sbilgi.setcarikod(carikod);
+                w.sbilgi.setCariAdi(cariadi);
+            }
+            w.applyUserType(vk::UserType(w.sbilgi.MusteriTipi()));
+            w.AnaBilgiAl();
+            w.resize(size);
+            w.show();
+            (void)QTest::qWaitForWindowExposed(&w);
+            std::printf("%s: smallest window %dx%d\n", qPrintable(tag), w.minimumSizeHint().width(),
+                        w.minimumSizeHint().height());
+
+            w.araedit->setText(QStringLiteral("FREN"));
+            w.stockListPage()->search();
+            waitFor([&] { return !w.stockListPage()->searching(); });
+            save(w, out, tag + QStringLiteral("-stok"));
+
+            w.sPageControl1->setCurrentPage(w.ssepet);
+            save(w, out, tag + QStringLiteral("-sepet"));
+            w.sPageControl1->setCurrentPage(w.sstoklistesi);
+        }
+    }
+    return 0;
+}
