@@ -108,7 +108,7 @@ int main() {
     });
     vk::MemTable target;
     const double full = medianMs(runs, [&] {
-        auto outputs = vk::decodeReply(spec, 200, reply);
+        auto outputs = vk::decodeReply(spec, vk::HttpReply{200, {}, reply});
         vk::loadFromDataPacket(target,
                                vk::DataPacket(std::get<vk::TablePtr>(outputs.back().second)));
     });

@@ -10,7 +10,6 @@
 
 namespace vk {
 
-QString decodeWindows1254(const QByteArray& bytes);
 QString decodeSettingsText(const QByteArray& bytes); // UTF-8 when valid, else code page 1254
 
 class IniFile {

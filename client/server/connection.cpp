@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include <QHash>
+
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -40,6 +43,47 @@ QString describe(httplib::Error err, Abort abort) {
 
 } // namespace
 
+// The session ids servers gave, by connection settings.
+class SessionIds {
+public:
+    QByteArray get(const QString& key) const {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_ids.value(key);
+    }
+    void keep(const QString& key, const QByteArray& id) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_ids.insert(key, id);
+    }
+    // Another thread may have received a new id meanwhile: only the expired one is dropped.
+    void drop(const QString& key, const QByteArray& id) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_ids.value(key) == id)
+            m_ids.remove(key);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QHash<QString, QByteArray> m_ids;
+};
+
+QByteArray sessionIdOfPragma(const QByteArray& pragma) {
+    for (const QByteArray& part : pragma.split(',')) {
+        const QByteArray directive = part.trimmed();
+        const qsizetype eq = directive.indexOf('=');
+        if (eq < 0 || directive.left(eq).trimmed().toLower() != "dssession")
+            continue;
+        const QByteArray id = directive.mid(eq + 1).trimmed();
+        // Sent back inside a header: visible ASCII without the separators of the header.
+        constexpr qsizetype kMaxIdLength = 256;
+        const bool safe = !id.isEmpty() && id.size() <= kMaxIdLength &&
+                          std::all_of(id.begin(), id.end(), [](char c) {
+                              return c > ' ' && c < 0x7F && c != ',' && c != ';' && c != '"';
+                          });
+        return safe ? id : QByteArray();
+    }
+    return {};
+}
+
 // The HTTP client with a way to establish its TCP link before the first request, so that Open
 // tells whether the server can be reached.
 struct ServerConnection::Link : httplib::ClientImpl {
@@ -53,7 +97,7 @@ struct ServerConnection::Link : httplib::ClientImpl {
     }
 };
 
-ServerConnection::ServerConnection() {
+ServerConnection::ServerConnection() : m_sessions(std::make_shared<SessionIds>()) {
     m_params.insert(QStringLiteral("HostName"), QString());
     m_params.insert(QStringLiteral("Port"), QString::number(kDefaultPort));
     m_params.insert(QStringLiteral("CommunicationProtocol"), QStringLiteral("tcp/ip"));
@@ -114,6 +158,7 @@ std::unique_ptr<ServerConnection> ServerConnection::Clone() const {
     c->m_params = m_params;
     c->m_connectTimeoutMs = m_connectTimeoutMs;
     c->m_callTimeoutMs = m_callTimeoutMs;
+    c->m_sessions = m_sessions;
     return c;
 }
 
@@ -126,7 +171,28 @@ QByteArray ServerConnection::methodPath(const char* serverClass, const char* met
     return '/' + context + "rest/" + serverClass + "/%22" + method + "%22";
 }
 
+QString ServerConnection::sessionKey() const {
+    return hostName().trimmed().toLower() + u':' + QString::number(port()) + u'/' +
+           param(QStringLiteral("DatasnapContext")).trimmed();
+}
+
+QByteArray ServerConnection::sessionId() const {
+    return m_sessions->get(sessionKey());
+}
+
 HttpReply ServerConnection::post(const QByteArray& path, const QByteArray& body) {
+    const QString key = sessionKey();
+    const QByteArray session = m_sessions->get(key);
+    HttpReply reply = send(path, body, key, session);
+    if (!session.isEmpty() && reply.status == 403 && reply.body.contains("SessionExpired")) {
+        m_sessions->drop(key, session);
+        reply = send(path, body, key, QByteArray());
+    }
+    return reply;
+}
+
+HttpReply ServerConnection::send(const QByteArray& path, const QByteArray& body,
+                                 const QString& sessionKey, const QByteArray& session) {
     if (!m_link)
         throw ConnectionError(QStringLiteral("Sunucu bağlantısı açık değil"));
 
@@ -141,6 +207,8 @@ HttpReply ServerConnection::post(const QByteArray& path, const QByteArray& body)
     req.set_header("Accept", "application/json");
     req.set_header("User-Agent", "VelkorB2B/6");
     req.set_header("Content-Type", "text/plain;charset=UTF-8");
+    if (!session.isEmpty())
+        req.set_header("Pragma", "dssession=" + session.toStdString());
     req.body.assign(body.constData(), static_cast<size_t>(body.size()));
     req.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
         if (Clock::now() > deadline) {
@@ -163,7 +231,13 @@ HttpReply ServerConnection::post(const QByteArray& path, const QByteArray& body)
         m_link.reset(); // a broken link is not reused
         throw ConnectionError(describe(err, abort));
     }
-    return HttpReply{res.status, std::move(replyBody)};
+    const auto [first, last] = res.headers.equal_range("Pragma");
+    for (auto it = first; it != last; ++it) {
+        const QByteArray id = sessionIdOfPragma(QByteArray::fromStdString(it->second));
+        if (!id.isEmpty())
+            m_sessions->keep(sessionKey, id);
+    }
+    return HttpReply{res.status, QByteArray::fromStdString(res.reason), std::move(replyBody)};
 }
 
 } // namespace vk

@@ -3,6 +3,10 @@
 // The connection to the application server: its settings, and a link that Open establishes and
 // Close drops. Calls between the two reuse the link. Not thread-safe: each task has its own
 // connection (Clone copies the settings, never the link).
+//
+// The server's session travels in a "Pragma: dssession=<id>" header. The last id a server gave is
+// kept per connection settings and sent back with every later call; a connection and its clones
+// share the ids, from any thread.
 
 #include <QByteArray>
 #include <QMap>
@@ -14,8 +18,15 @@ namespace vk {
 
 struct HttpReply {
     int status = 0;
+    QByteArray reason; // of the status line
     QByteArray body;
 };
+
+// The session id of a "Pragma" header value ("dssession=<id>,dssessionexpires=<ms>"), or empty
+// when it names none or one that cannot be sent back as it stands.
+QByteArray sessionIdOfPragma(const QByteArray& pragma);
+
+class SessionIds;
 
 class ServerConnection {
 public:
@@ -60,11 +71,20 @@ public:
     QByteArray methodPath(const char* serverClass, const char* method) const;
 
     // Sends one POST over the open link and returns the status and body. A link that cannot
-    // carry the request or breaks before the whole reply arrived raises ConnectionError.
+    // carry the request or breaks before the whole reply arrived raises ConnectionError. When the
+    // server no longer knows the session sent with it, the call is made once more without one.
     HttpReply post(const QByteArray& path, const QByteArray& body);
+
+    // The session id sent with the next call; empty before a server gave one.
+    QByteArray sessionId() const;
 
 private:
     struct Link;
+
+    QString sessionKey() const;
+    // One request, with the session id when there is one; keeps the id the reply names.
+    HttpReply send(const QByteArray& path, const QByteArray& body, const QString& sessionKey,
+                   const QByteArray& session);
 
     QString m_connectionName = QStringLiteral("DataSnapCONNECTION");
     QString m_driverName = QStringLiteral("DataSnap");
@@ -72,6 +92,7 @@ private:
     int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     int m_callTimeoutMs = kDefaultCallTimeoutMs;
     std::unique_ptr<Link> m_link;
+    std::shared_ptr<SessionIds> m_sessions;
 };
 
 } // namespace vk

@@ -1,5 +1,7 @@
 #include "server/jsonkind.h"
 
+#include <QJsonArray>
+
 #include <limits>
 
 namespace vk {
@@ -39,6 +41,25 @@ bool jsonToInt32(const QJsonValue& v, qint32* out) {
         i > std::numeric_limits<qint32>::max())
         return false;
     *out = static_cast<qint32>(i);
+    return true;
+}
+
+bool jsonToBytes(const QJsonValue& v, QByteArray* out, qsizetype* badIndex) {
+    if (!v.isArray())
+        return false;
+    const QJsonArray values = v.toArray();
+    QByteArray bytes;
+    bytes.reserve(values.size());
+    for (const auto value : values) {
+        qint32 x = -1;
+        if (!jsonToInt32(value, &x) || x < 0 || x > 255) {
+            if (badIndex)
+                *badIndex = bytes.size();
+            return false;
+        }
+        bytes.append(char(x));
+    }
+    *out = std::move(bytes);
     return true;
 }
 

@@ -14,4 +14,8 @@ const char* jsonKindName(const QJsonValue& v);
 bool jsonToInt32(const QJsonValue& v, qint32* out);
 bool jsonToInt64(const QJsonValue& v, qint64* out);
 
+// An array of byte values (whole numbers 0 to 255) as bytes; false for anything else, with the
+// position of the first value that is not a byte when it is an array.
+bool jsonToBytes(const QJsonValue& v, QByteArray* out, qsizetype* badIndex = nullptr);
+
 } // namespace vk

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
-#include <cmath>
 #include <utility>
 
 namespace vk {
@@ -98,6 +98,13 @@ void JsonWriter::value(QStringView s) {
 void JsonWriter::rawValue(const QByteArray& json) {
     separate();
     m_out.append(json);
+}
+
+void JsonWriter::bytes(const QByteArray& b) {
+    beginArray();
+    for (char c : b)
+        value(qint64(static_cast<unsigned char>(c)));
+    endArray();
 }
 
 QByteArray JsonWriter::take() {

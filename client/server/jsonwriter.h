@@ -30,6 +30,7 @@ public:
     void value(const QString& s) { value(QStringView(s)); }
     void value(const char* latin1) = delete; // say which encoding is meant
     void rawValue(const QByteArray& json);   // an already encoded JSON value
+    void bytes(const QByteArray& b);         // an array of byte values, as blobs and streams go
 
     const QByteArray& data() const { return m_out; }
     QByteArray take();

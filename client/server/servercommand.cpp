@@ -1,12 +1,16 @@
 #include "server/servercommand.h"
 
 #include "common/errors.h"
+#include "common/textcodec.h"
 #include "server/connection.h"
+#include "server/jsonkind.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -104,26 +108,74 @@ namespace {
                             .arg(QString::fromLatin1(spec.name), detail));
 }
 
+// The first character of the body that is not white space; 0 for a blank body.
+char firstVisible(const QByteArray& body) {
+    for (char c : body) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return c;
+    }
+    return 0;
+}
+
+// The body as one JSON value of any kind (a server may answer an error with a bare string).
+QJsonValue parseBody(const MethodSpec& spec, const QByteArray& body) {
+    QJsonParseError parseError;
+    if (firstVisible(body) == '{') {
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+        if (parseError.error == QJsonParseError::NoError)
+            return doc.object();
+    } else {
+        // A document holds only an object or an array: anything else is read inside an array.
+        const QJsonDocument doc = QJsonDocument::fromJson('[' + body + ']', &parseError);
+        if (parseError.error == QJsonParseError::NoError && doc.array().size() == 1)
+            return doc.array().at(0);
+        if (parseError.error == QJsonParseError::NoError)
+            protocolError(spec, QStringLiteral("JSON okunamadı: birden çok değer"));
+        parseError.offset = std::max(parseError.offset - 1, 0);
+    }
+    protocolError(spec, QStringLiteral("JSON okunamadı: %1 (%2. bayt)")
+                            .arg(parseError.errorString())
+                            .arg(parseError.offset));
+}
+
+// An error reply: {"error":"<message>"}, a bare JSON string, or an empty body with the message
+// in the status line.
+[[noreturn]] void serverError(const MethodSpec& spec, const HttpReply& reply) {
+    QString text;
+    if (firstVisible(reply.body) == 0) {
+        text = decodeEightBitText(reply.reason).trimmed();
+    } else {
+        const QJsonValue value = parseBody(spec, reply.body);
+        const QJsonValue error =
+            value.isObject() ? value.toObject().value(QLatin1StringView("error")) : value;
+        if (error.isString())
+            text = error.toString();
+    }
+    if (text.trimmed().isEmpty() && reply.body.contains("SessionExpired"))
+        text = QStringLiteral("Sunucudaki oturum sona erdi");
+    if (text.trimmed().isEmpty())
+        protocolError(spec, QStringLiteral("HTTP %1 yanıtında hata metni yok").arg(reply.status));
+    throw ServerError(text);
+}
+
 } // namespace
 
-std::vector<std::pair<int, WireValue>> decodeReply(const MethodSpec& spec, int status,
-                                                   const QByteArray& body) {
-    if (status != 200 && status != 500)
-        protocolError(spec, QStringLiteral("HTTP durum kodu %1").arg(status));
+std::vector<std::pair<int, WireValue>> decodeReply(const MethodSpec& spec, const HttpReply& reply) {
+    if (reply.status == 500 || reply.status == 403)
+        serverError(spec, reply);
+    if (reply.status != 200)
+        protocolError(spec, QStringLiteral("HTTP durum kodu %1").arg(reply.status));
 
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        protocolError(spec, QStringLiteral("JSON okunamadı: %1 (%2. bayt)")
-                                .arg(parseError.errorString())
-                                .arg(parseError.offset));
-    const QJsonObject root = doc.object();
-    const QJsonValue error = root.value(QLatin1StringView("error"));
-    if (status == 500 || !root.contains(QLatin1StringView("result"))) {
-        if (error.isString())
+    const QJsonValue rootValue = parseBody(spec, reply.body);
+    const QJsonObject root = rootValue.toObject();
+    if (!root.contains(QLatin1StringView("result"))) {
+        const QJsonValue error = root.value(QLatin1StringView("error"));
+        if (error.isString() && !error.toString().trimmed().isEmpty())
             throw ServerError(error.toString());
-        protocolError(spec, status == 500 ? QStringLiteral("HTTP 500 yanıtında hata metni yok")
-                                          : QStringLiteral("yanıtta \"result\" yok"));
+        protocolError(spec, rootValue.isObject()
+                                ? QStringLiteral("yanıtta \"result\" yok")
+                                : QStringLiteral("yanıt bir nesne değil (%1)")
+                                      .arg(QString::fromUtf8(jsonKindName(rootValue))));
     }
     const QJsonValue resultValue = root.value(QLatin1StringView("result"));
     if (!resultValue.isArray())
@@ -172,7 +224,7 @@ void ServerCommand::execute() {
                                   .arg(QString::fromLatin1(m_spec.name), e.text()));
     }
     // The slots are filled only when the whole reply is valid.
-    for (auto& [pos, value] : decodeReply(m_spec, reply.status, reply.body)) {
+    for (auto& [pos, value] : decodeReply(m_spec, reply)) {
         Slot& s = m_slots[pos];
         const WireType t = typeAt(pos);
         if (t == WireType::Table)

@@ -4,6 +4,7 @@
 // result last), one request and reply per execution, outputs read by position. What an execution
 // returns stays owned by the command until it executes again or is destroyed.
 
+#include "server/connection.h"
 #include "server/methodcatalogue.h"
 #include "server/results.h"
 #include "server/wirevalue.h"
@@ -17,13 +18,10 @@
 
 namespace vk {
 
-class ServerConnection;
-
 // The outputs of one reply (out-parameters in declared order, then the result), each with its
 // position. Raises ServerError with the server's text for an error reply and ProtocolError for
 // anything that is not a valid reply of this method.
-std::vector<std::pair<int, WireValue>> decodeReply(const MethodSpec& spec, int status,
-                                                   const QByteArray& body);
+std::vector<std::pair<int, WireValue>> decodeReply(const MethodSpec& spec, const HttpReply& reply);
 
 class ServerCommand {
 public:

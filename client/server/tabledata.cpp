@@ -1,6 +1,7 @@
 #include "server/tabledata.h"
 
 #include "common/errors.h"
+#include "common/textcodec.h"
 #include "server/jsonkind.h"
 
 #include <QDate>
@@ -12,7 +13,12 @@
 
 namespace vk {
 
-bool fieldTypeOf(int dataType, FieldType* type) {
+bool fieldTypeOf(int dataType, int subType, FieldType* type) {
+    if (dataType == DbxType::Blob &&
+        (subType == DbxSubType::Memo || subType == DbxSubType::WideMemo)) {
+        *type = FieldType::String;
+        return true;
+    }
     switch (dataType) {
     case DbxType::AnsiString:
     case DbxType::WideString:
@@ -137,7 +143,15 @@ QDate parseDate(QStringView s) {
     return QDate(y, m, d);
 }
 
-// HH:mm:ss with an optional fraction of a second; the text must be the whole time.
+// The milliseconds after the "." as a plain number of one to three digits: a server of the
+// platform does not pad them, so ".5" is 5 ms and ".250" is 250 ms. -1 for anything else.
+int parseMillis(QStringView s) {
+    if (s.isEmpty() || s.size() > 3)
+        return -1;
+    return digits(s.data(), int(s.size()));
+}
+
+// HH:mm:ss with optional milliseconds; the text must be the whole time.
 QTime parseTime(QStringView s, bool* ok) {
     *ok = false;
     if (s.size() < 8 || s[2] != u':' || s[5] != u':')
@@ -147,20 +161,64 @@ QTime parseTime(QStringView s, bool* ok) {
         return {};
     int ms = 0;
     if (s.size() > 8) {
-        if (s[8] != u'.' || s.size() == 9)
+        if (s[8] != u'.')
             return {};
-        const QStringView frac = s.mid(9);
-        int scale = 100;
-        for (QChar c : frac) {
-            if (c < u'0' || c > u'9')
-                return {};
-            ms += (c.unicode() - u'0') * scale;
-            scale /= 10;
-        }
+        ms = parseMillis(s.mid(9));
+        if (ms < 0)
+            return {};
     }
     QTime t(h, mi, se, ms);
     *ok = t.isValid();
     return t;
+}
+
+// The date, then " HH:mm:ss[.ms]" (or "T" for the space), or only ".ms": a server of the
+// platform drops the time at midnight ("2026-03-05.0").
+QDateTime parseDateTime(QStringView s, bool* ok) {
+    *ok = false;
+    const QDate d = parseDate(s);
+    if (!d.isValid())
+        return {};
+    const QStringView rest = s.mid(10);
+    QTime t(0, 0);
+    if (rest.isEmpty()) {
+        *ok = true;
+    } else if (rest[0] == u'.') {
+        const int ms = parseMillis(rest.mid(1));
+        *ok = ms >= 0;
+        t = QTime(0, 0, 0, std::max(ms, 0));
+    } else if (rest[0] == u' ' || rest[0] == u'T') {
+        t = parseTime(rest.mid(1), ok);
+    }
+    return QDateTime(d, t, Qt::UTC);
+}
+
+// A memo cell: the blob's bytes as text.
+bool memoText(const FieldDef& f, const QByteArray& bytes, QString* text) {
+    if (f.subType != DbxSubType::WideMemo) {
+        *text = decodeEightBitText(bytes);
+        return true;
+    }
+    if (bytes.size() % 2 != 0)
+        return false;
+    text->resize(bytes.size() / 2);
+    QChar* out = text->data();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (qsizetype i = 0; i < text->size(); ++i)
+        out[i] = QChar(char16_t(b[2 * i] | b[2 * i + 1] << 8));
+    return true;
+}
+
+QByteArray memoBytes(const FieldDef& f, const QString& text) {
+    if (f.subType != DbxSubType::WideMemo)
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
 }
 
 [[noreturn]] void badCell(const FieldDef& f, qsizetype row, const QJsonValue& v) {
@@ -180,11 +238,20 @@ void decodeColumn(const FieldDef& f, const QJsonArray& cells, QVariantList& out)
             continue;
         }
         switch (f.type) {
-        case FieldType::String:
-            if (!v.isString())
+        case FieldType::String: {
+            if (!f.isMemo()) {
+                if (!v.isString())
+                    badCell(f, row, v);
+                out.append(v.toString());
+                break;
+            }
+            QByteArray bytes;
+            QString text;
+            if (!jsonToBytes(v, &bytes) || !memoText(f, bytes, &text))
                 badCell(f, row, v);
-            out.append(v.toString());
+            out.append(text);
             break;
+        }
         case FieldType::Integer: {
             qint32 i = 0;
             if (!jsonToInt32(v, &i))
@@ -226,32 +293,17 @@ void decodeColumn(const FieldDef& f, const QJsonArray& cells, QVariantList& out)
             break;
         }
         case FieldType::DateTime: {
-            const QString s = v.toString();
-            const QDate d = v.isString() ? parseDate(s) : QDate();
-            bool ok = d.isValid();
-            QTime t(0, 0);
-            if (ok && s.size() > 10) {
-                ok = s[10] == u' ' || s[10] == u'T';
-                if (ok)
-                    t = parseTime(QStringView(s).mid(11), &ok);
-            }
+            bool ok = false;
+            const QDateTime dt = v.isString() ? parseDateTime(v.toString(), &ok) : QDateTime();
             if (!ok)
                 badCell(f, row, v);
-            out.append(QDateTime(d, t, Qt::UTC));
+            out.append(dt);
             break;
         }
         case FieldType::Blob: {
-            if (!v.isArray())
-                badCell(f, row, v);
-            const QJsonArray bytes = v.toArray();
             QByteArray b;
-            b.reserve(bytes.size());
-            for (const auto byte : bytes) {
-                qint32 x = -1;
-                if (!jsonToInt32(byte, &x) || x < 0 || x > 255)
-                    badCell(f, row, v);
-                b.append(char(x));
-            }
+            if (!jsonToBytes(v, &b))
+                badCell(f, row, v);
             out.append(b);
             break;
         }
@@ -269,10 +321,10 @@ FieldDef decodeDescriptor(const QJsonValue& value, int index) {
     if (f.name.isEmpty())
         fail(QStringLiteral("%1. sütunun adı boş").arg(index + 1));
     f.dataType = d.at(1).toInt();
-    if (!fieldTypeOf(f.dataType, &f.type))
+    f.subType = d.at(3).toInt();
+    if (!fieldTypeOf(f.dataType, f.subType, &f.type))
         fail(
             QStringLiteral("\"%1\" sütununun veri türü %2 bilinmiyor").arg(f.name).arg(f.dataType));
-    f.subType = d.at(3).toInt();
     f.scale = d.at(4).toInt();
     f.size = d.at(5).toInt();
     f.precision = d.at(6).toInt();
@@ -285,7 +337,8 @@ FieldDef decodeDescriptor(const QJsonValue& value, int index) {
 
 TableData decodeTable(const QJsonValue& value) {
     if (!value.isObject())
-        fail(QStringLiteral("tablo beklenirken %1 geldi").arg(QString::fromUtf8(jsonKindName(value))));
+        fail(QStringLiteral("tablo beklenirken %1 geldi")
+                 .arg(QString::fromUtf8(jsonKindName(value))));
     const QJsonObject obj = value.toObject();
     const QJsonValue descriptors = obj.value(QLatin1StringView("table"));
     if (!descriptors.isArray())
@@ -358,7 +411,10 @@ void encodeCell(JsonWriter& w, const FieldDef& f, const QVariant& v) {
     }
     switch (f.type) {
     case FieldType::String:
-        w.value(v.toString());
+        if (f.isMemo())
+            w.bytes(memoBytes(f, v.toString()));
+        else
+            w.value(v.toString());
         break;
     case FieldType::Integer:
     case FieldType::LargeInt:
@@ -381,14 +437,9 @@ void encodeCell(JsonWriter& w, const FieldDef& f, const QVariant& v) {
         w.value(dateText(dt.date()) + u' ' + timeText(dt.time(), true));
         break;
     }
-    case FieldType::Blob: {
-        const QByteArray b = v.toByteArray();
-        w.beginArray();
-        for (char c : b)
-            w.value(qint64(static_cast<unsigned char>(c)));
-        w.endArray();
+    case FieldType::Blob:
+        w.bytes(v.toByteArray());
         break;
-    }
     }
 }
 

@@ -44,6 +44,14 @@ enum : int {
 };
 }
 
+// Subtypes of a Blob column that carry text: memo columns, shown as text.
+namespace DbxSubType {
+enum : int {
+    Memo = 23,     // 8-bit text
+    WideMemo = 32, // UTF-16LE
+};
+}
+
 // The client-side kind of a column. Cells hold QString, int, qint64, double, bool, QDate, QTime,
 // QDateTime (wall-clock time kept in UTC so that nothing shifts it) or QByteArray; a null cell is
 // an invalid QVariant.
@@ -59,8 +67,9 @@ enum class FieldType : unsigned char {
     Blob
 };
 
-// The column kind of a wire data type code, or false for a code this system does not know.
-bool fieldTypeOf(int dataType, FieldType* type);
+// The column kind of a wire data type code and subtype, or false for a code this system does not
+// know. Memo blobs are text columns.
+bool fieldTypeOf(int dataType, int subType, FieldType* type);
 // The wire code a column of this kind is sent with.
 int dataTypeOf(FieldType type);
 bool isNumeric(FieldType type);
@@ -78,6 +87,8 @@ struct FieldDef {
     QString displayFormat; // "#,###,##0.00" style; empty shows the value plainly
 
     static FieldDef make(const QString& name, FieldType type, int size = 0);
+    // A text column that travels as a Blob of the memo subtypes.
+    bool isMemo() const { return type == FieldType::String && dataType == DbxType::Blob; }
 };
 
 struct TableData {

@@ -62,16 +62,10 @@ WireValue decodeWireValue(const QJsonValue& json, WireType type, const char* rec
             return QByteArray();
         if (!json.isArray())
             mismatch(type, json);
-        const QJsonArray bytes = json.toArray();
         QByteArray out;
-        out.reserve(bytes.size());
-        for (const auto b : bytes) {
-            qint32 x = -1;
-            if (!jsonToInt32(b, &x) || x < 0 || x > 255)
-                throw ProtocolError(
-                    QStringLiteral("akışta bayt olmayan değer (%1. öğe)").arg(out.size() + 1));
-            out.append(char(x));
-        }
+        qsizetype bad = 0;
+        if (!jsonToBytes(json, &out, &bad))
+            throw ProtocolError(QStringLiteral("akışta bayt olmayan değer (%1. öğe)").arg(bad + 1));
         return out;
     }
     case WireType::JsonArray:
@@ -135,12 +129,8 @@ void encodeWireValue(JsonWriter& w, const WireValue& value, WireType type, Marsh
         return;
     }
     case WireType::Stream: {
-        w.beginArray();
-        if (const auto* b = std::get_if<QByteArray>(&value)) {
-            for (char c : *b)
-                w.value(qint64(static_cast<unsigned char>(c)));
-        }
-        w.endArray();
+        const auto* b = std::get_if<QByteArray>(&value);
+        w.bytes(b ? *b : QByteArray());
         return;
     }
     case WireType::JsonArray:

@@ -7,6 +7,7 @@
 #include "common/dialogs.h"
 #include "common/errors.h"
 #include "common/foreground.h"
+#include "common/hexcoz.h"
 #include "common/messagedialog.h"
 #include "common/numberformat.h"
 #include "common/utils.h"
@@ -468,6 +469,41 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, expected);
         QCOMPARE(UrlEncode(url), expected);
+    }
+
+    void hexCoz_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error"); // empty: decodes
+        QTest::newRow("picture header")
+            << "89504E47" << QByteArray("\x89\x50\x4E\x47", 4) << QString();
+        QTest::newRow("lower case") << "ffd8ff" << QByteArray("\xFF\xD8\xFF", 3) << QString();
+        QTest::newRow("empty") << "" << QByteArray() << QString();
+        QTest::newRow("odd length ends with one digit")
+            << "0A1B7" << QByteArray("\x0A\x1B\x07", 3) << QString();
+        QTest::newRow("single digit") << "F" << QByteArray("\x0F", 1) << QString();
+        QTest::newRow("bad pair") << "89G04E" << QByteArray()
+                                  << QStringLiteral("3. karakterdeki \"G0\"");
+        QTest::newRow("bad final digit") << QStringLiteral("89504ş") << QByteArray()
+                                         << QStringLiteral("5. karakterdeki \"4ş\"");
+        QTest::newRow("odd final digit not hexadecimal")
+            << "8950x" << QByteArray() << QStringLiteral("5. karakterdeki \"x\"");
+        QTest::newRow("space inside")
+            << "89 50" << QByteArray() << QStringLiteral("3. karakterdeki \" 5\"");
+    }
+
+    void hexCoz() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        try {
+            const QByteArray got = HexCoz(text);
+            QVERIFY2(error.isEmpty(), "decoding should have failed");
+            QCOMPARE(got, bytes);
+        } catch (const vk::ProtocolError& e) {
+            QVERIFY2(!error.isEmpty() && e.text().contains(error), qPrintable(e.text()));
+            QVERIFY(e.text().startsWith(QStringLiteral("Resim verisi okunamadı")));
+        }
     }
 };
 

@@ -22,6 +22,10 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <limits>
 
@@ -293,11 +297,12 @@ private slots:
                                   << QByteArray("\"\\n\\r\\t\\b\\f\\u0001\\u001f\"");
         QTest::newRow("Turkish and three-byte")
             << QStringLiteral("ŞİĞÜ ı € 漢") << QStringLiteral("\"ŞİĞÜ ı € 漢\"").toUtf8();
-        QTest::newRow("surrogate pair") << QStringLiteral("x😀y") << QStringLiteral("\"x😀y\"").toUtf8();
+        QTest::newRow("surrogate pair")
+            << QStringLiteral("x😀y") << QStringLiteral("\"x😀y\"").toUtf8();
         // A lone surrogate becomes whatever Qt's own conversion makes of it.
         const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\"");
-        QTest::newRow("lone surrogate") << lone
-                                        << QByteArray("\"" + lone.toUtf8().replace("\"", "\\\"") + "\"");
+        QTest::newRow("lone surrogate")
+            << lone << QByteArray("\"" + lone.toUtf8().replace("\"", "\\\"") + "\"");
     }
     void jsonStrings() {
         QFETCH(QString, text);
@@ -355,6 +360,126 @@ private slots:
             vk::decodeTable(QJsonDocument::fromJson(R"({"table":[]})").object());
         QCOMPARE(t.fields.size(), 0);
         QCOMPARE(t.rowCount, 0);
+    }
+
+    // Dates and times as a server of the platform writes them: milliseconds as a plain number
+    // without padding, and no time at all at midnight.
+    void table_serverTimeForms_data() {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QVariant>("value"); // invalid: the table is refused
+        const auto at = [](int h, int m, int s, int ms) {
+            return QVariant(QDateTime(QDate(2026, 3, 5), QTime(h, m, s, ms), Qt::UTC));
+        };
+        for (const int type : {vk::DbxType::TimeStamp, vk::DbxType::DateTime}) {
+            const QByteArray t = type == vk::DbxType::TimeStamp ? "TimeStamp " : "DateTime ";
+            QTest::newRow(t + "padded") << type << "2026-03-05 14:07:09.250" << at(14, 7, 9, 250);
+            QTest::newRow(t + "unpadded 5 ms")
+                << type << "2026-03-05 14:07:09.5" << at(14, 7, 9, 5);
+            QTest::newRow(t + "unpadded 50 ms")
+                << type << "2026-03-05 14:07:09.50" << at(14, 7, 9, 50);
+            QTest::newRow(t + "midnight") << type << "2026-03-05.0" << at(0, 0, 0, 0);
+            QTest::newRow(t + "date only") << type << "2026-03-05" << at(0, 0, 0, 0);
+            QTest::newRow(t + "no fraction") << type << "2026-03-05T14:07:09" << at(14, 7, 9, 0);
+            QTest::newRow(t + "four digits") << type << "2026-03-05 14:07:09.1234" << QVariant();
+            QTest::newRow(t + "empty fraction") << type << "2026-03-05 14:07:09." << QVariant();
+            QTest::newRow(t + "dot without number") << type << "2026-03-05." << QVariant();
+            QTest::newRow(t + "no seconds") << type << "2026-03-05 14:07" << QVariant();
+            QTest::newRow(t + "other separator") << type << "2026-03-05/14:07:09" << QVariant();
+        }
+        QTest::newRow("Time unpadded")
+            << int(vk::DbxType::Time) << "08:30:15.5" << QVariant(QTime(8, 30, 15, 5));
+        QTest::newRow("Time padded")
+            << int(vk::DbxType::Time) << "08:30:15.050" << QVariant(QTime(8, 30, 15, 50));
+    }
+
+    void table_serverTimeForms() {
+        QFETCH(int, dataType);
+        QFETCH(QString, cell);
+        QFETCH(QVariant, value);
+        QJsonObject table;
+        table.insert(QStringLiteral("table"),
+                     QJsonArray{QJsonArray{QStringLiteral("T"), dataType}});
+        table.insert(QStringLiteral("T"), QJsonArray{cell, QJsonValue()});
+        try {
+            const vk::TableData t = vk::decodeTable(table);
+            QVERIFY2(value.isValid(), "the cell should have been refused");
+            QCOMPARE(t.columns[0][0], value);
+            QVERIFY(!t.columns[0][1].isValid());
+            // Written again in the form this system writes, it reads the same.
+            vk::JsonWriter w;
+            vk::encodeTable(w, t);
+            QCOMPARE(vk::decodeTable(QJsonDocument::fromJson(w.data()).object()).columns[0][0],
+                     value);
+        } catch (const vk::ProtocolError& e) {
+            QVERIFY2(!value.isValid(), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("\"T\" sütununun 1. satırı")),
+                     qPrintable(e.text()));
+        }
+    }
+
+    // Memo columns arrive as blobs (WideMemo UTF-16LE, Memo 8-bit text) and are text columns.
+    void table_memoColumns() {
+        const QString note = QStringLiteral("Çağrı notu: şube İSTANBUL 😀");
+        QByteArray wide;
+        for (QChar c : note)
+            wide.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        const auto bytes = [](const QByteArray& b) {
+            QJsonArray a;
+            for (char c : b)
+                a.append(int(static_cast<unsigned char>(c)));
+            return a;
+        };
+        const auto descriptor = [](const char* name, int subType) {
+            return QJsonArray{QString::fromLatin1(name),
+                              vk::DbxType::Blob,
+                              0,
+                              subType,
+                              0,
+                              0,
+                              0,
+                              0,
+                              true,
+                              false,
+                              0,
+                              false,
+                              false};
+        };
+        QJsonObject json;
+        json.insert(QStringLiteral("table"),
+                    QJsonArray{descriptor("WIDE", vk::DbxSubType::WideMemo),
+                               descriptor("ANSI", vk::DbxSubType::Memo), descriptor("BLOB", 0)});
+        json.insert(QStringLiteral("WIDE"), QJsonArray{bytes(wide), bytes({}), QJsonValue()});
+        json.insert(QStringLiteral("ANSI"), QJsonArray{bytes("\xDE"
+                                                             "AH\xDDN"),
+                                                       bytes(note.toUtf8()), bytes("A")});
+        json.insert(QStringLiteral("BLOB"), QJsonArray{bytes("\x01\xFF"), bytes({}), bytes("A")});
+
+        const vk::TableData t = vk::decodeTable(json);
+        QCOMPARE(t.fields[0].type, vk::FieldType::String);
+        QCOMPARE(t.fields[1].type, vk::FieldType::String);
+        QCOMPARE(t.fields[2].type, vk::FieldType::Blob);
+        QCOMPARE(t.columns[0], QVariantList({note, QString(), QVariant()}));
+        QCOMPARE(t.columns[1],
+                 QVariantList({QStringLiteral("ŞAHİN"), note, QStringLiteral("A")})); // 1254, UTF-8
+        QCOMPARE(t.columns[2][0].toByteArray(), QByteArray("\x01\xFF"));
+
+        vk::MemTable table;
+        table.assign(t);
+        QCOMPARE(table.displayText(0, 0), note);
+        QCOMPARE(table.displayText(0, 1), QStringLiteral("ŞAHİN"));
+
+        // Written back as blobs of the same subtypes, they read the same.
+        vk::JsonWriter w;
+        vk::encodeTable(w, t);
+        const vk::TableData again = vk::decodeTable(QJsonDocument::fromJson(w.data()).object());
+        QCOMPARE(again.fields[0].subType, int(vk::DbxSubType::WideMemo));
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(again.columns[c], t.columns[c]);
+
+        // A wide memo of an odd number of bytes is not UTF-16.
+        json.insert(QStringLiteral("WIDE"), QJsonArray{bytes("abc"), bytes({}), QJsonValue()});
+        QVERIFY_THROWS_EXCEPTION(vk::ProtocolError, vk::decodeTable(json));
     }
 
     // ---- In-memory table -----------------------------------------------------------------
@@ -506,6 +631,141 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(vk::ConnectionError, TServerMethods1Client proxy(&c));
     }
 
+    // ---- Sessions ------------------------------------------------------------------------
+
+    void sessionPragma_data() {
+        QTest::addColumn<QByteArray>("pragma");
+        QTest::addColumn<QByteArray>("id");
+        QTest::newRow("as a server sends it")
+            << QByteArray("dssession=6872.318.425,dssessionexpires=1200000")
+            << QByteArray("6872.318.425");
+        QTest::newRow("spaces, case, other directives")
+            << QByteArray("no-cache, DSSession = A1b2 , dssessionexpires=5") << QByteArray("A1b2");
+        QTest::newRow("expiry only") << QByteArray("dssessionexpires=5") << QByteArray();
+        QTest::newRow("no value") << QByteArray("dssession=,x") << QByteArray();
+        QTest::newRow("none") << QByteArray("no-cache") << QByteArray();
+        QTest::newRow("control character") << QByteArray("dssession=a\rb") << QByteArray();
+        QTest::newRow("too long") << "dssession=" + QByteArray(300, '7') << QByteArray();
+    }
+
+    void sessionPragma() {
+        QFETCH(QByteArray, pragma);
+        QFETCH(QByteArray, id);
+        QCOMPARE(vk::sessionIdOfPragma(pragma), id);
+    }
+
+    // The last id a server gave goes back with every later call, also from clones; a connection
+    // to other settings does not send it.
+    void session_sentBack() {
+        CannedServer server;
+        server.issueSessions();
+        server.reply(QStringLiteral("KayanYaziGetir"), resultOf(R"("kayan")"));
+        vk::ServerConnection c;
+        TServerMethods1Client proxy(openConnection(c, server));
+        QCOMPARE(proxy.KayanYaziGetir(), QStringLiteral("kayan"));
+        QCOMPARE(c.sessionId(), QByteArray("S1"));
+        proxy.KayanYaziGetir();
+
+        const auto clone = c.Clone();
+        clone->Open();
+        TServerMethods1Client(clone.get()).KayanYaziGetir();
+
+        CannedServer other;
+        other.reply(QStringLiteral("KayanYaziGetir"), resultOf(R"("başka")"));
+        const auto elsewhere = c.Clone();
+        elsewhere->setPort(other.port());
+        elsewhere->Open();
+        QCOMPARE(TServerMethods1Client(elsewhere.get()).KayanYaziGetir(), QStringLiteral("başka"));
+        QVERIFY(elsewhere->sessionId().isEmpty()); // that server gives none
+
+        QStringList sent;
+        for (const vk::test::ReceivedCall& call : server.calls())
+            sent.append(QString::fromLatin1(call.pragma));
+        QCOMPARE(sent, QStringList({QString(), QStringLiteral("dssession=S1"),
+                                    QStringLiteral("dssession=S1")}));
+        QCOMPARE(other.calls().at(0).pragma, QByteArray());
+    }
+
+    // A server that no longer knows the session answers 403 SessionExpired: the id is dropped
+    // and the call made once more without it, which gives a new session.
+    void session_expired() {
+        CannedServer server;
+        server.issueSessions();
+        server.reply(QStringLiteral("SepetHepsiniSil"), resultOf("1"));
+        vk::ServerConnection c;
+        TServerMethods1Client proxy(openConnection(c, server));
+        QCOMPARE(proxy.SepetHepsiniSil(nullptr), 1);
+        server.expireSessions();
+        QCOMPARE(proxy.SepetHepsiniSil(nullptr), 1);
+        QCOMPARE(c.sessionId(), QByteArray("S2"));
+        QCOMPARE(proxy.SepetHepsiniSil(nullptr), 1);
+
+        QList<QByteArray> sent;
+        for (const vk::test::ReceivedCall& call : server.calls())
+            sent.append(call.pragma);
+        QCOMPARE(sent, QList<QByteArray>({"", "dssession=S1", "", "dssession=S2"}));
+    }
+
+    // Only once: a second SessionExpired is the call's error.
+    void session_expiredAgain() {
+        CannedServer server;
+        server.reply(
+            QStringLiteral("KayanYaziGetir"),
+            CannedReply{
+                200, resultOf(R"("kayan")"), 0, -1, {{"Pragma", "no-cache, dssession=K1"}}});
+        vk::ServerConnection c;
+        TServerMethods1Client proxy(openConnection(c, server));
+        proxy.KayanYaziGetir();
+        QCOMPARE(c.sessionId(), QByteArray("K1"));
+
+        server.reply(QStringLiteral("KayanYaziGetir"),
+                     QByteArray(R"({"SessionExpired":"Session K1 is expired"})"), 403);
+        try {
+            proxy.KayanYaziGetir();
+            QFAIL("the call should have failed");
+        } catch (const vk::ServerError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Sunucudaki oturum sona erdi"));
+        }
+        const QList<vk::test::ReceivedCall> calls = server.calls();
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[1].pragma, QByteArray("dssession=K1"));
+        QCOMPARE(calls[2].pragma, QByteArray());
+        QVERIFY(c.sessionId().isEmpty());
+    }
+
+    // Clones on other threads read and replace the shared id while sessions expire.
+    void session_sharedByThreads() {
+        CannedServer server;
+        server.issueSessions();
+        server.reply(QStringLiteral("KayanYaziGetir"), resultOf(R"("kayan")"));
+        vk::ServerConnection c;
+        openConnection(c, server);
+        std::atomic<int> failures = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&c, &failures] {
+                try {
+                    const auto clone = c.Clone();
+                    clone->Open();
+                    TServerMethods1Client proxy(clone.get());
+                    for (int i = 0; i < 25; ++i)
+                        proxy.KayanYaziGetir();
+                } catch (const vk::Error&) {
+                    ++failures;
+                }
+            });
+        }
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(5);
+            server.expireSessions();
+        }
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(server.calls().size() >= 100, true);
+        QVERIFY(!c.sessionId().isEmpty());
+    }
+
     // ---- Proxy ---------------------------------------------------------------------------
 
     void proxy_positions() {
@@ -648,6 +908,26 @@ private slots:
         QTest::newRow("500 without error")
             << 500 << QByteArray("Internal error") << -1 << 0 << "protocol"
             << "JSON okunamadı";
+        QTest::newRow("403 error text")
+            << 403 << QByteArray(R"({"error":"Bu işlem için yetkiniz yok"})") << -1 << 0 << "server"
+            << "Bu işlem için yetkiniz yok";
+        QTest::newRow("500 bare string")
+            << 500 << QByteArray(R"( "Stok kodu bulunamadı" )") << -1 << 0 << "server"
+            << "Stok kodu bulunamadı";
+        QTest::newRow("500 empty body: the status line's reason")
+            << 500 << QByteArray() << -1 << 0 << "server"
+            << "Internal Server Error";
+        QTest::newRow("500 empty error text")
+            << 500 << QByteArray(R"({"error":" "})") << -1 << 0 << "protocol"
+            << "HTTP 500 yanıtında hata metni yok";
+        QTest::newRow("500 two values") << 500 << QByteArray(R"("a","b")") << -1 << 0 << "protocol"
+                                        << "JSON okunamadı: birden çok değer";
+        QTest::newRow("403 expired session, none sent")
+            << 403 << QByteArray(R"({"SessionExpired":"Session 7 is expired"})") << -1 << 0
+            << "server"
+            << "Sunucudaki oturum sona erdi";
+        QTest::newRow("200 bare string") << 200 << QByteArray(R"("tamam")") << -1 << 0 << "protocol"
+                                         << "yanıt bir nesne değil (metin)";
         QTest::newRow("malformed JSON")
             << 200 << QByteArray(R"({"result":[{"table":[)") << -1 << 0 << "protocol"
             << "JSON okunamadı";
@@ -711,6 +991,48 @@ private slots:
         if (kind == u"server")
             QCOMPARE(caught, QStringLiteral("server: ") + error); // exactly the server's text
         QCOMPARE(stok.recordCount(), 2);
+    }
+
+    // A server of the platform may put the message of a 500 only in the status line.
+    void proxy_errorInStatusLine_data() {
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("UTF-8") << QStringLiteral("HTTP/1.1 500 Stok kodu bulunamadı").toUtf8()
+                               << "server"
+                               << "Stok kodu bulunamadı";
+        QTest::newRow("code page 1254") << QByteArray("HTTP/1.1 500 \xDE"
+                                                      "ube kapal\xFD")
+                                        << "server"
+                                        << "Şube kapalı";
+        QTest::newRow("403") << QByteArray("HTTP/1.1 403 Yetkisiz") << "server"
+                             << "Yetkisiz";
+        QTest::newRow("no reason") << QByteArray("HTTP/1.1 500 ") << "protocol"
+                                   << "HTTP 500 yanıtında hata metni yok";
+    }
+
+    void proxy_errorInStatusLine() {
+        QFETCH(QByteArray, statusLine);
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        vk::test::RawReplyServer server(statusLine +
+                                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        vk::ServerConnection c;
+        c.setHostName(QStringLiteral("127.0.0.1"));
+        c.setPort(server.port());
+        c.Open();
+        TServerMethods1Client proxy(&c);
+        try {
+            proxy.KayanYaziGetir();
+            QFAIL("the call should have failed");
+        } catch (const vk::ServerError& e) {
+            QCOMPARE(QStringLiteral("server"), kind);
+            QCOMPARE(e.text(), error);
+        } catch (const vk::ProtocolError& e) {
+            QCOMPARE(QStringLiteral("protocol"), kind);
+            QVERIFY2(e.text().contains(error), qPrintable(e.text()));
+        }
+        QCOMPARE(server.requestCount(), 1);
     }
 };
 

@@ -28,11 +28,13 @@ struct CannedReply {
     QByteArray body;
     int delayMs = 0;      // wait this long before answering
     qint64 cutAfter = -1; // announce the whole body but close the link after this many bytes
+    QList<QPair<QByteArray, QByteArray>> headers = {}; // sent besides the usual ones
 };
 
 struct ReceivedCall {
-    QString method;  // the method name without quotes
-    QByteArray body; // the request body
+    QString method;    // the method name without quotes
+    QByteArray body;   // the request body
+    QByteArray pragma; // the request's Pragma header, empty when it had none
 };
 
 class CannedServer {
@@ -51,6 +53,13 @@ public:
     void get(const QString& path, const QList<QByteArray>& bodies);
     QList<ReceivedCall> calls() const;
     QByteArray lastBody(const QString& method) const;
+
+    // Sessions as a server of the platform keeps them: a call without a session id it knows
+    // gets a new one ("S1", "S2", ...), and every reply names the caller's session in
+    // "Pragma: dssession=<id>,dssessionexpires=<ms>". A call with an expired id is answered
+    // 403 {"SessionExpired":...} and nothing else happens.
+    void issueSessions();
+    void expireSessions(); // every id given so far
 
     // A port on which nothing listens (bound, then released).
     static int closedPort();
@@ -77,6 +86,29 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, CannedReply> m_replies;
     QList<ReceivedCall> m_calls;
+    bool m_issueSessions = false;
+    int m_lastSession = 0;
+    QList<QByteArray> m_liveSessions;
+    QList<QByteArray> m_expiredSessions;
+};
+
+// A server that answers every request with the same bytes as they stand, status line included
+// (the stand-in above cannot choose the reason of its status line), then closes the link.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(QByteArray response);
+    ~RawReplyServer();
+
+    int port() const { return m_port; }
+    int requestCount() const;
+
+private:
+    QByteArray m_response;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable QMutex m_mutex;
+    int m_requests = 0;
 };
 
 } // namespace vk::test

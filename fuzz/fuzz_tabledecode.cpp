@@ -1,0 +1,71 @@
+// Table and data-packet replies: any JSON value through decodeTable. A table that decodes has
+// one cell per row in every column, shows every cell in a grid, and written out and decoded again
+// gives the same table.
+#include "common/errors.h"
+#include "common/utils.h"
+#include "server/memtable.h"
+#include "server/tabledata.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool sameFields(const vk::FieldDef& a, const vk::FieldDef& b) {
+    return a.name == b.name && a.type == b.type && a.dataType == b.dataType &&
+           a.subType == b.subType && a.scale == b.scale && a.size == b.size &&
+           a.precision == b.precision && a.nullable == b.nullable && a.hidden == b.hidden;
+}
+
+void check(bool ok) {
+    if (!ok)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray json =
+        '[' + QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)) + ']';
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return 0;
+
+    vk::TableData t;
+    try {
+        t = vk::decodeTable(doc.array().at(0));
+    } catch (const vk::ProtocolError& e) {
+        check(!e.text().isEmpty());
+        return 0;
+    }
+    check(t.columns.size() == size_t(t.fields.size()));
+    for (const QVariantList& column : t.columns)
+        check(column.size() == t.rowCount);
+
+    vk::JsonWriter w;
+    vk::encodeTable(w, t);
+    const QJsonDocument written = QJsonDocument::fromJson(w.data(), &parseError);
+    check(parseError.error == QJsonParseError::NoError);
+    const vk::TableData again = vk::decodeTable(written.object()); // must not throw
+    check(again.rowCount == t.rowCount && again.fields.size() == t.fields.size());
+    for (qsizetype c = 0; c < t.fields.size(); ++c) {
+        check(sameFields(again.fields[c], t.fields[c]));
+        check(again.columns[size_t(c)] == t.columns[size_t(c)]);
+    }
+
+    // What a grid shows of it, with the amount format every list applies.
+    vk::MemTable table;
+    table.assign(std::move(t));
+    FormatFloatFields(table);
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (int r = 0; r < table.recordCount(); ++r) {
+        for (int c = 0; c < table.fieldCount(); ++c)
+            (void)table.displayText(r, c, turkish);
+    }
+    return 0;
+}
