@@ -1,6 +1,8 @@
 // The application server over real HTTP on loopback: every kind of result through the client's
 // own proxy, the request forms, bad requests, the login record, the web host, and stopping.
 
+#include "cannedserver.h"
+
 #include "admin.h"
 #include "appserver.h"
 #include "sessions.h"
@@ -760,6 +762,7 @@ private slots:
                     vk::ServerConnection c;
                     c.setHostName(QStringLiteral("127.0.0.1"));
                     c.setPort(f.server->port());
+                    c.setCallTimeoutMs(c.callTimeoutMs() * vk::test::slowdown());
                     c.Open();
                     TServerMethods1Client p(&c);
                     if (p.KayanYaziGetir() == QStringLiteral("bekledim"))
@@ -769,7 +772,7 @@ private slots:
                 }
             });
         }
-        QVERIFY(started.tryAcquire(kWaiting, 10000));
+        QVERIFY(started.tryAcquire(kWaiting, 10000 * vk::test::slowdown()));
         TServerMethods1Client proxy(&f.connection());
         QCOMPARE(proxy.EchoString(QStringLiteral("sıradaki")), QStringLiteral("sıradaki"));
         release.release(kWaiting);
