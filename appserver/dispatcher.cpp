@@ -1,6 +1,6 @@
 #include "dispatcher.h"
 
-#include "server/jsonwriter.h"
+#include "core/gateway/jsonwriter.h"
 
 namespace vk::server {
 

@@ -3,8 +3,8 @@
 // Runs server methods by the shared catalogue: one handler per method; methods without a
 // handler answer that they are not supported here.
 
-#include "server/methodcatalogue.h"
-#include "server/wirevalue.h"
+#include "core/gateway/methodcatalogue.h"
+#include "core/gateway/wirevalue.h"
 
 #include <QString>
 

@@ -5,8 +5,8 @@
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
 
-#include "common/errors.h"
-#include "common/utils.h"
+#include "core/errors.h"
+#include "core/workstation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "restbinding.h"
 
+#include "core/gateway/baglantiu.h"
 #include "dispatcher.h"
-#include "server/baglantiu.h"
 #include "store/store.h"
 
 #include <QByteArray>

@@ -4,10 +4,10 @@
 // with {"_parameters":[...]}, path segments, a body holding one value), decoded by the method
 // catalogue into typed inputs, and the reply {"result":[...]} or {"error":"..."}.
 
-#include "common/errors.h"
+#include "core/errors.h"
+#include "core/gateway/methodcatalogue.h"
+#include "core/gateway/wirevalue.h"
 #include "dispatcher.h"
-#include "server/methodcatalogue.h"
-#include "server/wirevalue.h"
 
 #include <QByteArray>
 #include <QString>

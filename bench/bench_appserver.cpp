@@ -9,8 +9,8 @@
 #include "store/sqlitestore.h"
 #include "store/store.h"
 
-#include "server/connection.h"
-#include "server/proxim.h"
+#include "core/gateway/connection.h"
+#include "core/gateway/proxim.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

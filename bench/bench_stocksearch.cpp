@@ -5,7 +5,7 @@
 
 #include "app/unit1.h"
 #include "catalogue/stocklist.h"
-#include "server/proxim.h"
+#include "core/gateway/proxim.h"
 #include "widgets/datagrid.h"
 
 #include <QApplication>
@@ -81,10 +81,11 @@ double searchOnce(TForm1& w, const QString& text, int* rows) {
     w.araedit->setText(text);
     QEventLoop loop;
     bool ok = false;
-    const auto c = QObject::connect(page, &StockListPage::searchFinished, &loop, [&](bool succeeded) {
-        ok = succeeded;
-        loop.quit();
-    });
+    const auto c =
+        QObject::connect(page, &StockListPage::searchFinished, &loop, [&](bool succeeded) {
+            ok = succeeded;
+            loop.quit();
+        });
     QElapsedTimer t;
     t.start();
     QTest::keyClick(w.araedit, Qt::Key_Return);
@@ -99,8 +100,8 @@ double searchOnce(TForm1& w, const QString& text, int* rows) {
 }
 
 // Of the candidate texts, the one whose result is nearest the wanted number of rows.
-QString textNear(TServerMethods1Client& proxy, const TSonucBilgisi& sbilgi, const QStringList& candidates,
-                 int wanted, int* found) {
+QString textNear(TServerMethods1Client& proxy, const TSonucBilgisi& sbilgi,
+                 const QStringList& candidates, int wanted, int* found) {
     QString best;
     int bestRows = -1;
     for (const QString& text : candidates) {
@@ -160,13 +161,13 @@ int main(int argc, char** argv) {
 
     // Words of the demo catalogue's names and makers; the nearest results are taken.
     const QStringList candidates = {
-        QStringLiteral("FREN"),  QStringLiteral("FILTRE"), QStringLiteral("BALATA"),
-        QStringLiteral("AMORTISOR"), QStringLiteral("DISK"), QStringLiteral("CONTA"),
-        QStringLiteral("RULMAN"), QStringLiteral("POMPA"), QStringLiteral("KAYIS"),
-        QStringLiteral("SENSOR"), QStringLiteral("FAR"),   QStringLiteral("ON"),
-        QStringLiteral("ARKA"),  QStringLiteral("SAG"),    QStringLiteral("SOL"),
-        QStringLiteral("YAG"),   QStringLiteral("HAVA"),   QStringLiteral("BUJI"),
-        QStringLiteral("TAKIM"), QStringLiteral("SETI")};
+        QStringLiteral("FREN"),      QStringLiteral("FILTRE"), QStringLiteral("BALATA"),
+        QStringLiteral("AMORTISOR"), QStringLiteral("DISK"),   QStringLiteral("CONTA"),
+        QStringLiteral("RULMAN"),    QStringLiteral("POMPA"),  QStringLiteral("KAYIS"),
+        QStringLiteral("SENSOR"),    QStringLiteral("FAR"),    QStringLiteral("ON"),
+        QStringLiteral("ARKA"),      QStringLiteral("SAG"),    QStringLiteral("SOL"),
+        QStringLiteral("YAG"),       QStringLiteral("HAVA"),   QStringLiteral("BUJI"),
+        QStringLiteral("TAKIM"),     QStringLiteral("SETI")};
     int rowsSmall = 0, rowsLarge = 0;
     const QString small = textNear(proxy, w.sbilgi, candidates, 1000, &rowsSmall);
     const QString large = textNear(proxy, w.sbilgi, candidates, 10000, &rowsLarge);
@@ -191,10 +192,13 @@ int main(int argc, char** argv) {
             times.push_back(searchOnce(w, text, &rows));
         std::printf("Enter -> rows in the grid, \"%s\" (%d rows): median %.1f ms, min %.1f ms,"
                     " max %.1f ms over %d runs (target < %.0f)\n",
-                    qPrintable(text), rows, median(times), *std::min_element(times.begin(), times.end()),
+                    qPrintable(text), rows, median(times),
+                    *std::min_element(times.begin(), times.end()),
                     *std::max_element(times.begin(), times.end()), kRuns, target);
         if (rows != expected)
-            fail(QStringLiteral("the grid shows %1 rows, the server sent %2").arg(rows).arg(expected));
+            fail(QStringLiteral("the grid shows %1 rows, the server sent %2")
+                     .arg(rows)
+                     .arg(expected));
     }
 
     server.terminate();

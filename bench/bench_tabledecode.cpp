@@ -1,10 +1,10 @@
 // Decoding a table reply of 10,000 rows x 40 mixed columns into an in-memory table, against a
 // bare QJsonDocument::fromJson of the same bytes. Prints rows per second and the ratio.
 
-#include "server/memtable.h"
-#include "server/methodcatalogue.h"
-#include "server/servercommand.h"
-#include "server/tabledata.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/methodcatalogue.h"
+#include "core/gateway/servercommand.h"
+#include "core/gateway/tabledata.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

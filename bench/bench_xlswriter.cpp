@@ -2,9 +2,9 @@
 // workbook, into memory, into a file, and from a grid over an in-memory table the way "Excel
 // Kaydet" does. Prints seconds and bytes.
 
+#include "core/gateway/memtable.h"
 #include "export/excelkaydet.h"
 #include "export/xlswriter.h"
-#include "server/memtable.h"
 #include "widgets/datagrid.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Pictures sent as hexadecimal text: any UTF-8 text through HexCoz. A text that decodes is all
 // hexadecimal digits and gives one byte per pair (and one for a final single digit); a text that
 // does not holds a character that is not a hexadecimal digit.
-#include "common/errors.h"
-#include "common/hexcoz.h"
+#include "core/errors.h"
+#include "core/hexcoz.h"
 
 #include <algorithm>
 #include <cstddef>

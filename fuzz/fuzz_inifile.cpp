@@ -1,7 +1,7 @@
 // The settings file: any bytes decoded as the reader does (UTF-8, or code page 1254 when the
 // bytes are not UTF-8) and parsed. Writing what was read and reading that again gives the same
 // settings.
-#include "common/textcodec.h"
+#include "core/textcodec.h"
 #include "login/inifile.h"
 
 #include <cstddef>

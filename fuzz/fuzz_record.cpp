@@ -1,10 +1,10 @@
 // Records as the server sends them: the first byte picks the expected record type (or any), the
 // rest is a JSON value read by unmarshalRecord. A record that reads is written again, and that
 // message reads back to a record that writes the very same message.
-#include "common/errors.h"
-#include "server/baglantiu.h"
-#include "server/mobilstokunit.h"
-#include "server/transferrecord.h"
+#include "core/errors.h"
+#include "core/gateway/baglantiu.h"
+#include "core/gateway/mobilstokunit.h"
+#include "core/gateway/transferrecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,9 +2,9 @@
 // output, the second the HTTP status, then the status line's reason up to a line break and the
 // body. A reply either raises ServerError or ProtocolError with a text, or gives exactly one value
 // of the declared kind for every output.
-#include "common/errors.h"
-#include "server/connection.h"
-#include "server/servercommand.h"
+#include "core/errors.h"
+#include "core/gateway/connection.h"
+#include "core/gateway/servercommand.h"
 
 #include <cstddef>
 #include <cstdint>

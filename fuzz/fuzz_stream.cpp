@@ -3,9 +3,9 @@
 // decoded again) and the announced size (the true length or one taken from the input). The
 // stream is read in 1024-byte pieces and its length compared with the announced size; a second
 // reader takes pieces of the sizes the input gives.
-#include "common/errors.h"
-#include "server/memtable.h"
-#include "server/wirevalue.h"
+#include "core/errors.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/wirevalue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

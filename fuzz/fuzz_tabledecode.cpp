@@ -1,10 +1,9 @@
 // Table and data-packet replies: any JSON value through decodeTable. A table that decodes has
 // one cell per row in every column, shows every cell in a grid, and written out and decoded again
 // gives the same table.
-#include "common/errors.h"
-#include "common/utils.h"
-#include "server/memtable.h"
-#include "server/tabledata.h"
+#include "core/errors.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/tabledata.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "handlers/access.h"
 
-#include "common/errors.h"
-#include "server/baglantiu.h"
+#include "core/errors.h"
+#include "core/gateway/baglantiu.h"
 #include "store/store.h"
 
 namespace vk::server {

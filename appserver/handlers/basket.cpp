@@ -1,10 +1,10 @@
 #include "handlers/access.h"
 #include "handlers/handlers.h"
 
-#include "catalogue/discount.h"
-#include "common/numberformat.h"
+#include "core/discount.h"
+#include "core/gateway/baglantiu.h"
+#include "core/numberformat.h"
 #include "dispatcher.h"
-#include "server/baglantiu.h"
 #include "store/store.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "handlers/handlers.h"
 
+#include "core/gateway/baglantiu.h"
 #include "dispatcher.h"
-#include "server/baglantiu.h"
 #include "store/store.h"
 
 namespace vk::server {

@@ -1,9 +1,9 @@
 #include "handlers/access.h"
 #include "handlers/handlers.h"
 
-#include "common/numberformat.h"
+#include "core/gateway/baglantiu.h"
+#include "core/numberformat.h"
 #include "dispatcher.h"
-#include "server/baglantiu.h"
 #include "store/store.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "pricing/pricing.h"
 
-#include "catalogue/discount.h"
-#include "common/errors.h"
+#include "core/discount.h"
+#include "core/errors.h"
 #include "store/store.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "seed/demoseed.h"
 
-#include "catalogue/discount.h"
-#include "catalogue/searchtext.h"
-#include "common/errors.h"
-#include "common/utils.h"
+#include "core/discount.h"
+#include "core/errors.h"
+#include "core/numberformat.h"
+#include "core/searchtext.h"
 #include "pricing/pricing.h"
 #include "seed/demodata.h"
 #include "seed/gifwriter.h"

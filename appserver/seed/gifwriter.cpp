@@ -1,6 +1,6 @@
 #include "seed/gifwriter.h"
 
-#include "common/errors.h"
+#include "core/errors.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "seed/pictures.h"
 
-#include "common/errors.h"
+#include "core/errors.h"
 
 #include <QBuffer>
 #include <QFont>

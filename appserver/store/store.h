@@ -4,7 +4,7 @@
 // this interface; a backend supplies connections (one per worker thread), write transactions
 // and the schema. SQLite is the backend today; a PostgreSQL one can follow behind the same calls.
 
-#include "common/errors.h"
+#include "core/errors.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "app/application.h"
 
-#include "common/errors.h"
-#include "common/utils.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -4,9 +4,9 @@
 // search bar, the nine tabs, the stock-state legend and the scrolling text at the bottom. Its
 // creation logs in, adapts the window to the user type and starts the start-up load.
 
-#include "common/usertype.h"
-#include "server/baglantiu.h"
-#include "server/connection.h"
+#include "core/gateway/baglantiu.h"
+#include "core/gateway/connection.h"
+#include "core/usertype.h"
 
 #include <QMainWindow>
 

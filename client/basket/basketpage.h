@@ -5,8 +5,8 @@
 // selected lines as an order with its delivery, cargo type, cargo firm and note.
 
 #include "basket/baskettotals.h"
-#include "common/usertype.h"
-#include "server/memtable.h"
+#include "core/gateway/memtable.h"
+#include "core/usertype.h"
 
 #include <QObject>
 

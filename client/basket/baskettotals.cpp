@@ -1,7 +1,7 @@
 #include "basket/baskettotals.h"
 
-#include "common/utils.h"
-#include "server/memtable.h"
+#include "core/gateway/memtable.h"
+#include "core/numberformat.h"
 
 BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
     BasketTotals t;

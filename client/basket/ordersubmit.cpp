@@ -1,6 +1,6 @@
 #include "basket/ordersubmit.h"
 
-#include "server/memtable.h"
+#include "core/gateway/memtable.h"
 
 #include <QStringList>
 

@@ -3,9 +3,11 @@
 #include "app/unit1.h"
 #include "basket/ordersubmit.h"
 #include "common/deployment.h"
-#include "common/errors.h"
 #include "common/utils.h"
-#include "server/proxim.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/gateway/connect.h"
+#include "core/gateway/proxim.h"
 #include "widgets/tabcontrol.h"
 
 #include <QProcess>

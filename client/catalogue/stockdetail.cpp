@@ -1,7 +1,7 @@
 #include "catalogue/stockdetail.h"
 
-#include "catalogue/discount.h"
-#include "server/memtable.h"
+#include "core/discount.h"
+#include "core/gateway/memtable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // The stock detail's rules apart from its dialog: what each of the four modes fills in from its
 // source row, and the recalculations as the quantity or a price changes.
 
-#include "common/usertype.h"
+#include "core/usertype.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 // its wide and narrow layouts and the price-information cell, and opening a row in the detail
 // dialog.
 
-#include "common/usertype.h"
-#include "server/memtable.h"
+#include "core/gateway/memtable.h"
+#include "core/usertype.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "catalogue/stocklistrules.h"
 
-#include "common/numberformat.h"
+#include "core/numberformat.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // The widget implementation of the standard message dialog: Turkish title and button captions,
 // the requested button focused, centred on the window that owns it.
 
-#include "common/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QFont>
 

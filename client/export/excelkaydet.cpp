@@ -1,7 +1,7 @@
 #include "export/excelkaydet.h"
 
 #include "common/utils.h"
-#include "server/memtable.h"
+#include "core/gateway/memtable.h"
 #include "widgets/datagrid.h"
 
 #include <QApplication>

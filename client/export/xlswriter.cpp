@@ -1,6 +1,6 @@
 #include "export/xlswriter.h"
 
-#include "common/errors.h"
+#include "core/errors.h"
 
 #include <QDate>
 #include <QDateTime>

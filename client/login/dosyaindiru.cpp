@@ -2,6 +2,7 @@
 
 #include "common/programend.h"
 #include "common/utils.h"
+#include "core/dialogs.h"
 #include "login/installerdownload.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "login/inifile.h"
 
-#include "common/errors.h"
-#include "common/textcodec.h"
+#include "core/errors.h"
+#include "core/textcodec.h"
 
 #include <QFile>
 #include <QSaveFile>

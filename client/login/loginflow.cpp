@@ -2,8 +2,8 @@
 
 #include "common/httpget.h"
 #include "common/utils.h"
+#include "core/gateway/baglantiu.h"
 #include "login/inifile.h"
-#include "server/baglantiu.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "widgets/datagrid.h"
 
-#include "common/numberformat.h"
-#include "server/memtable.h"
-#include "server/memtablemodel.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/memtablemodel.h"
+#include "core/numberformat.h"
 #include "widgets/appicons.h"
 #include "widgets/datagrid_model.h"
 #include "widgets/datagrid_parts.h"

@@ -3,8 +3,8 @@
 // The data grid's models: the configured columns over a MemTableModel, and the proxy that sorts
 // and filters their rows. Private to the grid.
 
-#include "server/memtablemodel.h"
-#include "server/tabledata.h"
+#include "core/gateway/memtablemodel.h"
+#include "core/gateway/tabledata.h"
 #include "widgets/datagrid.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,6 @@
 #include "widgets/datagrid_parts.h"
 
-#include "server/memtablemodel.h"
+#include "core/gateway/memtablemodel.h"
 #include "widgets/appicons.h"
 #include "widgets/datagrid_model.h"
 

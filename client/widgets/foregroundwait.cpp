@@ -1,6 +1,6 @@
 #include "widgets/foregroundwait.h"
 
-#include "common/foreground.h"
+#include "core/foreground.h"
 
 #include <QApplication>
 #include <QEventLoop>

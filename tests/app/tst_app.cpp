@@ -9,7 +9,7 @@
 #include "basket/basketpage.h"
 #include "common/countcaption.h"
 #include "common/deployment.h"
-#include "common/usertype.h"
+#include "core/usertype.h"
 #include "login/girisformu.h"
 #include "widgets/busyindicator.h"
 #include "widgets/radiogroup.h"

@@ -11,10 +11,10 @@
 #include "store/store.h"
 #include "webhost.h"
 
-#include "common/errors.h"
-#include "server/connection.h"
-#include "server/memtable.h"
-#include "server/proxim.h"
+#include "core/errors.h"
+#include "core/gateway/connection.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/proxim.h"
 
 #include <QDir>
 #include <QFile>

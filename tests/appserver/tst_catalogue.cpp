@@ -13,13 +13,12 @@
 #include "store/sqlitestore.h"
 #include "store/store.h"
 
-#include "catalogue/discount.h"
-#include "catalogue/searchtext.h"
-#include "common/errors.h"
-#include "common/utils.h"
-#include "server/connection.h"
-#include "server/memtable.h"
-#include "server/proxim.h"
+#include "core/discount.h"
+#include "core/errors.h"
+#include "core/gateway/connection.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/proxim.h"
+#include "core/searchtext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 #include "seed/pdfwriter.h"
 #include "seed/pictures.h"
 
-#include "common/errors.h"
+#include "core/errors.h"
 
 #include <QBuffer>
 #include <QImageReader>

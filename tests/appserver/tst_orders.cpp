@@ -5,11 +5,11 @@
 
 #include "store/store.h"
 
-#include "catalogue/discount.h"
-#include "common/errors.h"
-#include "server/connection.h"
-#include "server/memtable.h"
-#include "server/proxim.h"
+#include "core/discount.h"
+#include "core/errors.h"
+#include "core/gateway/connection.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/proxim.h"
 
 #include <QDateTime>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
 // The demo data generator: the same options give the same bytes, the data holds together the way
 // the client reads it, and it is only ever written into an empty store.
 
-#include "common/errors.h"
-#include "common/utils.h"
+#include "core/errors.h"
+#include "core/numberformat.h"
 #include "pricing/pricing.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"

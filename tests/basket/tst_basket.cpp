@@ -5,7 +5,7 @@
 #include "basket/baskettotals.h"
 #include "basket/ordersubmit.h"
 #include "common/utils.h"
-#include "server/memtable.h"
+#include "core/gateway/memtable.h"
 
 #include <QTest>
 #include <QUrlQuery>

@@ -4,12 +4,12 @@
 #include "testdoubles.h"
 
 #include "basket/baskettotals.h"
-#include "catalogue/discount.h"
-#include "catalogue/searchtext.h"
 #include "catalogue/stockdetail.h"
 #include "catalogue/stocklistrules.h"
 #include "catalogue/stokayarintiU.h"
-#include "server/memtable.h"
+#include "core/discount.h"
+#include "core/gateway/memtable.h"
+#include "core/searchtext.h"
 
 #include <QLabel>
 #include <QPushButton>

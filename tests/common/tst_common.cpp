@@ -4,17 +4,18 @@
 #include "cannedserver.h"
 #include "testdoubles.h"
 
-#include "common/dialogs.h"
-#include "common/errors.h"
-#include "common/foreground.h"
-#include "common/hexcoz.h"
 #include "common/messagedialog.h"
-#include "common/numberformat.h"
 #include "common/utils.h"
-#include "common/workstation.h"
-#include "server/connection.h"
-#include "server/memtable.h"
-#include "server/proxim.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/foreground.h"
+#include "core/gateway/connect.h"
+#include "core/gateway/connection.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/proxim.h"
+#include "core/hexcoz.h"
+#include "core/numberformat.h"
+#include "core/workstation.h"
 #include "widgets/foregroundwait.h"
 
 #include <QApplication>
@@ -484,8 +485,8 @@ private slots:
         QTest::newRow("single digit") << "F" << QByteArray("\x0F", 1) << QString();
         QTest::newRow("bad pair") << "89G04E" << QByteArray()
                                   << QStringLiteral("3. karakterdeki \"G0\"");
-        QTest::newRow("bad final digit") << QStringLiteral("89504ş") << QByteArray()
-                                         << QStringLiteral("5. karakterdeki \"4ş\"");
+        QTest::newRow("bad final digit")
+            << QStringLiteral("89504ş") << QByteArray() << QStringLiteral("5. karakterdeki \"4ş\"");
         QTest::newRow("odd final digit not hexadecimal")
             << "8950x" << QByteArray() << QStringLiteral("5. karakterdeki \"x\"");
         QTest::newRow("space inside")

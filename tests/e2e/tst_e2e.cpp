@@ -7,10 +7,10 @@
 
 #include "app/unit1.h"
 #include "basket/basketpage.h"
-#include "catalogue/discount.h"
 #include "catalogue/stocklist.h"
 #include "catalogue/stokayarintiU.h"
-#include "server/proxim.h"
+#include "core/discount.h"
+#include "core/gateway/proxim.h"
 #include "store/store.h"
 #include "widgets/datagrid.h"
 #include "widgets/tabcontrol.h"
@@ -82,9 +82,11 @@ private slots:
         w.show();
 
         // An article of the catalogue that is not in the basket yet, searched by its code.
-        vk::server::Sql pick(server.store(),
-                             QStringLiteral("SELECT stokno, barkod FROM stok WHERE aktif = 1 AND kampanya = 0 "
-                                            "AND stokno NOT IN (SELECT stokno FROM sepet) ORDER BY stokno LIMIT 1 OFFSET 20"));
+        vk::server::Sql pick(
+            server.store(),
+            QStringLiteral(
+                "SELECT stokno, barkod FROM stok WHERE aktif = 1 AND kampanya = 0 "
+                "AND stokno NOT IN (SELECT stokno FROM sepet) ORDER BY stokno LIMIT 1 OFFSET 20"));
         pick.exec();
         QVERIFY(pick.next());
         const int stokno = pick.value(0).toInt();
@@ -97,7 +99,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!stock->searching(), 15000);
         QVERIFY2(dialogs.requests.isEmpty(), qPrintable(dialogs.messages().join(u'|')));
         QVERIFY(stock->stok.recordCount() >= 1);
-        QCOMPARE(stock->stok.value(0, u"STOK_STOKNO").toInt(), stokno); // the exact code comes first
+        QCOMPARE(stock->stok.value(0, u"STOK_STOKNO").toInt(),
+                 stokno); // the exact code comes first
         QVERIFY(w.sPageControl1->tabCaption(0).endsWith(QStringLiteral("=Stok Listesi")));
 
         // Into the basket, three of them.
@@ -127,7 +130,8 @@ private slots:
         basket->Deitir1Click();
         line = rowOf(basket->sepet, "SIRANO", sirano);
         QCOMPARE(basket->sepet.value(line, u"MIKTAR").toDouble(), 5.0);
-        QCOMPARE(w.sPageControl1->tabCaption(1), QStringLiteral("%1=Sepet").arg(basket->sepet.recordCount()));
+        QCOMPARE(w.sPageControl1->tabCaption(1),
+                 QStringLiteral("%1=Sepet").arg(basket->sepet.recordCount()));
 
         // Unselect everything: the server keeps the flags, the totals count nothing.
         basket->Button5Click();

@@ -1,7 +1,7 @@
 // Excel 97-2003 export, read back by two independent readers: xlrd (python3) and gnumeric's
 // ssconvert. Each reader is run on files written into a temporary folder.
 
-#include "common/errors.h"
+#include "core/errors.h"
 #include "export/xlswriter.h"
 
 #include "xlsreaders.h"

@@ -6,12 +6,12 @@
 #include "testdoubles.h"
 
 #include "common/deployment.h"
+#include "core/gateway/baglantiu.h"
+#include "core/gateway/connection.h"
 #include "login/girisformu.h"
 #include "login/inifile.h"
 #include "login/loginflow.h"
 #include "messaging/formistekyeniu.h"
-#include "server/baglantiu.h"
-#include "server/connection.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // ends after it.
 
 #include "cannedserver.h"
-#include "common/dialogs.h"
 #include "common/programend.h"
 #include "common/utils.h"
+#include "core/dialogs.h"
 #include "login/dosyaindiru.h"
 #include "login/installerdownload.h"
 

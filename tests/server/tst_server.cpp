@@ -3,16 +3,15 @@
 
 #include "cannedserver.h"
 
-#include "common/errors.h"
-#include "common/utils.h"
-#include "server/baglantiu.h"
-#include "server/connection.h"
-#include "server/memtable.h"
-#include "server/memtablemodel.h"
-#include "server/methodcatalogue.h"
-#include "server/mobilstokunit.h"
-#include "server/proxim.h"
-#include "server/tabledata.h"
+#include "core/errors.h"
+#include "core/gateway/baglantiu.h"
+#include "core/gateway/connection.h"
+#include "core/gateway/memtable.h"
+#include "core/gateway/memtablemodel.h"
+#include "core/gateway/methodcatalogue.h"
+#include "core/gateway/mobilstokunit.h"
+#include "core/gateway/proxim.h"
+#include "core/gateway/tabledata.h"
 
 #include <QDate>
 #include <QDateTime>

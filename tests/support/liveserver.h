@@ -7,7 +7,7 @@
 #include "store/sqlitestore.h"
 
 #include "common/deployment.h"
-#include "common/errors.h"
+#include "core/errors.h"
 
 #include <QTemporaryDir>
 

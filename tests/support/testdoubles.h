@@ -3,11 +3,11 @@
 // Stand-ins the tests install for what touches the person or the machine: dialogs, the pause
 // between connection attempts, the workstation facts, the end of the program, the browser.
 
-#include "common/dialogs.h"
-#include "common/errors.h"
 #include "common/programend.h"
-#include "common/utils.h"
-#include "common/workstation.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/gateway/connect.h"
+#include "core/workstation.h"
 
 #include <QList>
 #include <QUrl>

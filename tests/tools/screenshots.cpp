@@ -10,7 +10,7 @@
 #include "app/unit1.h"
 #include "basket/basketpage.h"
 #include "catalogue/stocklist.h"
-#include "server/proxim.h"
+#include "core/gateway/proxim.h"
 #include "store/store.h"
 #include "widgets/tabcontrol.h"
 

@@ -3,7 +3,7 @@
 // order), the focused row through sort and filter, the footer, the layout rules, detaching,
 // incremental search, the drawn cells, activation and a large table.
 
-#include "server/memtable.h"
+#include "core/gateway/memtable.h"
 #include "widgets/datagrid.h"
 
 #include <QAbstractItemModel>
