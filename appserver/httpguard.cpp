@@ -17,6 +17,8 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kStopCheck{100}; // how soon a waiting connection notices a stop
 constexpr milliseconds kLongestLinger{5000};
+// The most a lingering close reads away; the linger time bounds it too.
+constexpr size_t kMostDrained = size_t(256) << 20;
 constexpr size_t kReceiveBytes = size_t(64) << 10;
 
 using Endpoint = HttpEndpoint;
@@ -342,7 +344,9 @@ void GuardedHttpServer::serve(socket_t sock, const Endpoint& remote) {
     const milliseconds linger = std::min(m_options.requestDeadline, kLongestLinger);
     auto refuseAndClose = [&](int status, const QString& why) {
         refuse(sock, remote.ip, status, why);
-        lingeringClose(sock, linger, m_options.maxHeadBytes + m_options.maxBodyBytes);
+        // A refused body may be larger than the limit (413): what the client still sends is read
+        // away for the linger time, so that it gets to read the answer.
+        lingeringClose(sock, linger, kMostDrained);
     };
     const QString headTooLarge =
         QStringLiteral("İstek başlıkları %1 KB sınırını aşıyor").arg(m_options.maxHeadBytes >> 10);
