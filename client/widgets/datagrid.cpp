@@ -138,6 +138,7 @@ struct DataGrid::Private final : public GridHost {
 
 DataGrid::Private::Private(DataGrid* grid) : q(grid) {
     source = new MemTableModel(q);
+    QObject::connect(source, &MemTableModel::tableGone, q, [this] { table = nullptr; });
     source->setLocale(q->locale());
     model = new GridModel(source, q);
     proxy = new GridProxy(model, q);

@@ -1,5 +1,7 @@
 #include "core/gateway/memtable.h"
 
+#include <utility>
+
 #include "core/errors.h"
 #include "core/numberformat.h"
 
@@ -11,7 +13,12 @@
 
 namespace vk {
 
-MemTable::~MemTable() = default;
+MemTable::~MemTable() {
+    // A model that outlives its table (a window's members go before its child widgets) drops it.
+    const QList<MemTableListener*> listeners = std::exchange(m_listeners, {});
+    for (MemTableListener* l : listeners)
+        l->tableDestroyed();
+}
 
 void MemTable::close() {
     for (MemTableListener* l : m_listeners)
@@ -145,6 +152,16 @@ void MemTable::prior() {
 QVariant MemTable::fieldValue(QStringView field) const {
     const int c = requireField(field);
     return m_current < 0 ? QVariant() : value(m_current, c);
+}
+
+double MemTable::currentNumber(QStringView field) const {
+    const int c = fieldIndex(field);
+    return c < 0 || m_current < 0 ? 0.0 : value(m_current, c).toDouble();
+}
+
+QString MemTable::currentText(QStringView field) const {
+    const int c = fieldIndex(field);
+    return c < 0 || m_current < 0 ? QString() : displayText(m_current, c);
 }
 
 void MemTable::setFieldValue(QStringView field, const QVariant& v) {

@@ -28,6 +28,8 @@ public:
     virtual void cellChanged(int /*row*/, int /*column*/) {}
     virtual void displayFormatChanged(int /*column*/) {}
     virtual void currentRowChanged(int /*row*/) {}
+    // The table is being destroyed: a listener must forget it (it may not remove itself).
+    virtual void tableDestroyed() {}
 };
 
 struct LocateOptions {
@@ -81,6 +83,10 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     QVariant fieldValue(QStringView field) const; // of the current row; null when empty
+    // The current row's field as a number and as the grid shows it; 0 and empty when the table
+    // has no such field or no current row (a row read for a dialog or a call, not checked).
+    double currentNumber(QStringView field) const;
+    QString currentText(QStringView field) const;
     void setFieldValue(QStringView field, const QVariant& v);
 
     // Moves to the first row whose fields equal the values; stays put and answers false otherwise.

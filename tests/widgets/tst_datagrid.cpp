@@ -171,6 +171,7 @@ private slots:
     void applyWeights();
     void applyWeightsAroundFixedColumns();
     void focusFirstShownRowFollowsTheSort();
+    void tableDestroyedBeforeTheGrid();
     void bestFitMakesLongValueFit();
     void detachIgnoresRefillUntilAttach();
     void incrementalSearchJumpsAndSkipsUnsearchable();
@@ -478,6 +479,23 @@ void DataGridTest::focusFirstShownRowFollowsTheSort() {
     p.grid.focusFirstShownRow();
     QCOMPARE(p.grid.focusedRow(), first);
     QCOMPARE(p.grid.view()->currentIndex().row(), 0);
+}
+
+// A window's table may go before its grid (members die before child widgets): the grid forgets
+// it and shows nothing.
+void DataGridTest::tableDestroyedBeforeTheGrid() {
+    auto table = std::make_unique<MemTable>();
+    defineParts(*table);
+    table->appendRow({QStringLiteral("P-1"), QStringLiteral("Bir")});
+    DataGrid grid;
+    grid.setColumns(partColumns());
+    grid.setTable(table.get());
+    QCOMPARE(grid.view()->model()->rowCount(), 1);
+    table.reset();
+    QCOMPARE(grid.table(), nullptr);
+    QVERIFY(!grid.isAttached());
+    QCOMPARE(grid.view()->model()->rowCount(), 0);
+    grid.grab(); // paints without reaching the table
 }
 
 // Columns with a set width keep it, and the rest share what is left, so that the whole fits.
