@@ -11,10 +11,6 @@ namespace vk {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void showGeneralError(const QString& text) {
-    ShowDialog(text, DialogKind::Error, DialogButton::OK, DialogButton::OK);
-}
-
 bool installStandardTranslations(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
     if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),

@@ -14,9 +14,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows a failure's text as an error dialog.
-void showGeneralError(const QString& text);
-
 // Loads Qt's own Turkish translation so that standard dialogs, context menus and buttons speak
 // the dealer's language. Returns false when the translation is not installed.
 bool installStandardTranslations(QCoreApplication& app);

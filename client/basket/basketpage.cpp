@@ -1,6 +1,6 @@
 #include "basket/basketpage.h"
 
-#include "app/unit1.h"
+#include "basket/basketlayout.h"
 #include "basket/onaysip.h"
 #include "basket/ordersubmit.h"
 #include "catalogue/stokayarintiU.h"
@@ -10,11 +10,11 @@
 #include "core/gateway/memtable.h"
 #include "core/gateway/proxim.h"
 #include "core/numberformat.h"
+#include "core/session.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
 #include "widgets/datagrid.h"
 #include "widgets/radiogroup.h"
-#include "widgets/tabcontrol.h"
 #include "widgets/task.h"
 
 #include <QComboBox>
@@ -83,22 +83,11 @@ vk::GridColumn col(const char* field, const QString& caption, bool visible, bool
     return c;
 }
 
-// Closes the main connection however the call ends.
-struct CloseAfter {
-    vk::ServerConnection* connection;
-    ~CloseAfter() { connection->Close(); }
-};
-
-std::unique_ptr<TSonucBilgisi> copyOf(const TSonucBilgisi& r) {
-    auto c = std::make_unique<TSonucBilgisi>();
-    c->Kopyala(r);
-    return c;
-}
-
 } // namespace
 
-BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
-    QWidget* page = form->ssepet;
+BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent)
+    : QWidget(parent), sepet(basket.sepet()), m_session(session), m_basket(basket) {
+    QWidget* page = this;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -293,6 +282,7 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     connect(Button1, &QPushButton::clicked, this, &BasketPage::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &BasketPage::Button2Click);
 
+    connect(&basket, &vk::Basket::changed, this, &BasketPage::basketChanged);
     SepetToplamHesapla();
 }
 
@@ -338,11 +328,6 @@ void BasketPage::applyUserType(const vk::UserType& type) {
     }
 }
 
-void BasketPage::setCaption(int lines) {
-    m_form->sPageControl1->setTabCaption(m_form->sPageControl1->indexOf(m_form->ssepet),
-                                         countCaption(lines, QStringLiteral("Sepet")));
-}
-
 void BasketPage::ssepetShow() {
     CariBakiyeUyariBak();
     SepetiYenile();
@@ -350,22 +335,14 @@ void BasketPage::ssepetShow() {
 }
 
 void BasketPage::SepetiYenile() {
-    const std::unique_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    if (!EnsureConnected(*clone, 1))
-        return;
-    {
-        TServerMethods1Client proxy(clone.get());
-        vk::DataPacket packet = proxy.SepetVer2(m_form->sbilgi.CARINO());
-        cxGridDBTableView1->beginUpdate();
-        vk::loadFromDataPacket(sepet, std::move(packet));
-        FormatFloatFields(sepet);
-        cxGridDBTableView1->endUpdate();
-    }
-    // Best-fit widths depend on the lines; fitted to an empty basket they would cut every value.
+    m_basket.reload();
+}
+
+// After every reload: the widths (best fit depends on the lines), the tab's count, the totals.
+void BasketPage::basketChanged() {
     if (cxGridDBTableView1->isEnabled())
         SepetKolonGenislikAyarla();
-    clone->Close();
-    setCaption(sepet.recordCount());
+    emit countChanged(countCaption(sepet.recordCount(), QStringLiteral("Sepet")));
     SepetToplamHesapla();
 }
 
@@ -387,17 +364,7 @@ BasketTotals BasketPage::SepetToplamHesapla() {
 }
 
 bool BasketPage::SepetSecimYaz(int sirano, int secim) {
-    const std::unique_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    if (!EnsureConnected(*clone, 1))
-        return false;
-    try {
-        TServerMethods1Client proxy(clone.get());
-        proxy.SepetSecimGuncelle(sirano, secim);
-    } catch (const vk::Error&) {
-        return false;
-    }
-    clone->Close();
-    return true;
+    return m_basket.setSelection(sirano, secim);
 }
 
 void BasketPage::setAllSelections(int value) {
@@ -415,14 +382,11 @@ void BasketPage::setAllSelections(int value) {
         cxGridDBTableView1->endUpdate();
     }
     SepetToplamHesapla();
-    if (m_form->araedit->isEnabled()) {
-        m_form->araedit->selectAll();
-        m_form->araedit->setFocus();
-    }
+    emit focusSearchRequested();
 }
 
 void BasketPage::SepetKolonGenislikAyarla() {
-    const QScreen* screen = m_form->screen();
+    const QScreen* screen = this->screen();
     if (basketUsesWeights(screen ? screen->geometry().width() : 0))
         cxGridDBTableView1->applyWeights(cxGridDBTableView1->width(), 30);
     else
@@ -430,22 +394,25 @@ void BasketPage::SepetKolonGenislikAyarla() {
 }
 
 void BasketPage::CariBakiyeUyariBak() {
-    std::shared_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    const int carino = m_form->sbilgi.CARINO();
+    std::shared_ptr<vk::ServerConnection> clone = m_session.clone();
+    const int carino = m_session.carino();
     ++m_warnings;
     vk::runTask(
         this,
         [clone, carino]() -> std::optional<QString> {
-            if (!EnsureConnected(*clone, 0))
-                return std::nullopt; // the line keeps its text
+            QString text;
             try {
-                TServerMethods1Client proxy(clone.get());
-                const QString text = proxy.CariVadeGunGecmismiBul(carino);
-                clone->Close();
-                return text;
+                if (!vk::Session::callOn(
+                        *clone,
+                        [&](TServerMethods1Client& proxy) {
+                            text = proxy.CariVadeGunGecmismiBul(carino);
+                        },
+                        vk::ConnectFailure::Silent))
+                    return std::nullopt; // the line keeps its text
             } catch (const vk::Error&) {
                 return QString();
             }
+            return text;
         },
         [this](const std::optional<QString>& text) {
             --m_warnings;
@@ -461,8 +428,7 @@ void BasketPage::Deitir1Click() {
     const int sirano = sepet.value(row, u"SIRANO").toInt();
     sepet.Locate(u"SIRANO", sirano);
     if (cxGridDBTableView1->focusedField().compare(u"SEC", Qt::CaseInsensitive) != 0) {
-        DetailContext ctx = m_form->detailContext();
-        SepetSatiriAc(ctx, sepet, sirano);
+        SepetSatiriAc(m_basket, sirano, window());
         return;
     }
     const int value = sepet.value(sepet.currentRow(), u"SEC").toInt() == 0 ? 1 : 0;
@@ -484,14 +450,8 @@ void BasketPage::SatrSil1Click() {
     const int current = sepet.currentRow();
     const QString note = sepet.displayText(current, sepet.requireField(u"BARKOD")) + u'-' +
                          sepet.displayText(current, sepet.requireField(u"STOKADI"));
-    auto copy = copyOf(m_form->sbilgi);
-    if (!EnsureConnected(m_form->bagc, 1))
+    if (!m_basket.deleteLine(sirano, note))
         return;
-    {
-        CloseAfter close{&m_form->bagc};
-        TServerMethods1Client proxy(&m_form->bagc);
-        proxy.SepetSatirSil(std::move(copy), sirano, note);
-    }
     SepetiYenile();
     ShowDialog(QStringLiteral("Satır silindi !"), vk::DialogKind::Information, vk::DialogButton::OK,
                vk::DialogButton::OK);
@@ -504,56 +464,46 @@ void BasketPage::HepsiniSil1Click() {
                    vk::DialogButton::Yes | vk::DialogButton::No,
                    vk::DialogButton::No) != vk::DialogButton::Yes)
         return;
-    auto copy = copyOf(m_form->sbilgi);
-    if (!EnsureConnected(m_form->bagc, 1))
+    if (!m_basket.clear())
         return;
-    {
-        CloseAfter close{&m_form->bagc};
-        TServerMethods1Client proxy(&m_form->bagc);
-        proxy.SepetHepsiniSil(std::move(copy));
-        ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information,
-                   vk::DialogButton::OK, vk::DialogButton::OK);
-    }
+    ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information, vk::DialogButton::OK,
+               vk::DialogButton::OK);
     SepetiYenile();
 }
 
 void BasketPage::TeslimKargoDoldur() {
-    const std::unique_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    if (!EnsureConnected(*clone, 1))
-        return;
     // Results are read by position: column 0 the id, column 1 the name.
     auto fill = [](vk::RadioGroup* group, vk::TableReader* reader) {
         group->clear();
         while (reader && reader->columnCount() >= 2 && reader->next())
             group->addItem(reader->value(1).toString(), reader->value(0).toInt());
     };
-    {
-        TServerMethods1Client proxy(clone.get());
-        fill(teslimbox, proxy.TeslimVer());
-    }
-    teslimbox->setItemIndex(teslimbox->count() > 1 ? 1 : teslimbox->count() - 1);
-    {
-        TServerMethods1Client proxy(clone.get());
-        fill(boxkargo, proxy.KargoVer());
-    }
-    boxkargo->setItemIndex(-1);
-    clone->Close();
+    const std::shared_ptr<vk::ServerConnection> clone = m_session.clone();
+    const bool reached = vk::Session::callOn(
+        *clone,
+        [&](TServerMethods1Client& proxy) {
+            fill(teslimbox, proxy.TeslimVer());
+            teslimbox->setItemIndex(teslimbox->count() > 1 ? 1 : teslimbox->count() - 1);
+            TServerMethods1Client cargo(clone.get()); // a new gateway object on the same clone
+            fill(boxkargo, cargo.KargoVer());
+            boxkargo->setItemIndex(-1);
+        },
+        vk::ConnectFailure::Report);
+    if (!reached)
+        return;
     // The groups keep their designed widths unless an option's text needs more.
     teslimbox->setFixedWidth(std::max(135, teslimbox->widthForTexts()));
     boxkargo->setFixedWidth(std::max(208, boxkargo->widthForTexts()));
 }
 
 void BasketPage::KargoFirmalariDoldur(int kargoTuru) {
-    if (!EnsureConnected(m_form->bagc, 1))
+    // The list and the table change together or not at all: the firm is found by position.
+    vk::MemTable firms;
+    if (!m_session.call([&](TServerMethods1Client& proxy) {
+            vk::loadFromReader(firms, *proxy.KargolarVer(kargoTuru));
+        }))
         return;
-    {
-        // The list and the table change together or not at all: the firm is found by position.
-        vk::MemTable firms;
-        CloseAfter close{&m_form->bagc};
-        TServerMethods1Client proxy(&m_form->bagc);
-        vk::loadFromReader(firms, *proxy.KargolarVer(kargoTuru));
-        kargo.assign(firms.data());
-    }
+    kargo.assign(firms.data());
     const QSignalBlocker quiet(kargocombo);
     kargocombo->clear();
     kargocombo->addItem(QStringLiteral(" "));
@@ -590,12 +540,12 @@ void BasketPage::Button1Click() {
     const int teslim = teslimbox->chosenId();
     const int kargoTuru = boxkargo->chosenId();
 
-    TONAYSIP onay(m_form);
-    onay.Label2->setText(
-        orderSummaryText({m_form->sbilgi.ADI(), m_form->sbilgi.CariAdi(), teslimbox->chosenText(),
-                          boxkargo->chosenText(), geneltoplaml->text(), kargocombo->currentText(),
-                          aciklamagir->toPlainText()})
-            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    TONAYSIP onay(window());
+    const TSonucBilgisi& sbilgi = m_session.sbilgi();
+    onay.Label2->setText(orderSummaryText({sbilgi.ADI(), sbilgi.CariAdi(), teslimbox->chosenText(),
+                                           boxkargo->chosenText(), geneltoplaml->text(),
+                                           kargocombo->currentText(), aciklamagir->toPlainText()})
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (onay.exec() != QDialog::Accepted)
         return;
     if (SiparisGonder(kargoFirma, kargoTuru, teslim)) {
@@ -610,13 +560,7 @@ void BasketPage::Button1Click() {
 }
 
 bool BasketPage::SiparisGonder(int kargoFirma, int kargoTuru, int teslim) {
-    auto copy = copyOf(m_form->sbilgi);
-    if (!EnsureConnected(m_form->bagc, 1))
-        return false;
-    CloseAfter close{&m_form->bagc};
-    TServerMethods1Client proxy(&m_form->bagc);
-    return proxy.SiparisKaydet(std::move(copy), m_form->sbilgi.CARINO(), teslim, kargoTuru,
-                               aciklamagir->toPlainText(), m_form->sbilgi.Sirano(), kargoFirma);
+    return m_basket.submitOrder(teslim, kargoTuru, aciklamagir->toPlainText(), kargoFirma);
 }
 
 void BasketPage::Button2Click() {

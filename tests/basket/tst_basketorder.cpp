@@ -94,15 +94,15 @@ class OrderTest : public QObject {
 
     std::unique_ptr<TForm1> mainWindow() {
         auto w = std::make_unique<TForm1>();
-        w->bagc.setHostName(QStringLiteral("127.0.0.1"));
-        w->bagc.setPort(server->port());
-        w->bagc.Open();
+        w->session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w->session().bagc().setPort(server->port());
+        w->session().bagc().Open();
         {
-            TServerMethods1Client proxy(&w->bagc);
-            w->sbilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("ORDER-WS")));
+            TServerMethods1Client proxy(&w->session().bagc());
+            w->session().sbilgi().Kopyala(*proxy.BuyukGetir(QStringLiteral("ORDER-WS")));
         }
-        w->bagc.Close();
-        w->applyUserType(vk::UserType(w->sbilgi.MusteriTipi()));
+        w->session().bagc().Close();
+        w->applyUserType(vk::UserType(w->session().sbilgi().MusteriTipi()));
         w->resize(1400, 900);
         w->show();
         return w;
@@ -179,7 +179,8 @@ private slots:
         dialogs.requests.clear();
         answerConfirmation(false, &summary);
         b->Button1Click();
-        QVERIFY(summary.startsWith(QStringLiteral("Kullanıcı: ") + w->sbilgi.ADI() + u'\n'));
+        QVERIFY(summary.startsWith(QStringLiteral("Kullanıcı: ") + w->session().sbilgi().ADI() +
+                                   u'\n'));
         QVERIFY(summary.contains(QStringLiteral("Tutar    : ") + b->geneltoplaml->text() + u'\n'));
         QVERIFY(summary.endsWith(QStringLiteral("Açıklama : ") + note));
         QVERIFY(dialogs.requests.isEmpty());
@@ -204,7 +205,7 @@ private slots:
         QCOMPARE(order.value(1).toInt(), teslim);
         QCOMPARE(order.value(2).toInt(), tur);
         QCOMPARE(order.value(3).toString(), note);
-        QCOMPARE(order.value(4).toInt(), w->sbilgi.Sirano());
+        QCOMPARE(order.value(4).toInt(), w->session().sbilgi().Sirano());
         QCOMPARE(order.value(5).toString(), firm);
         Sql orderLines(
             server->store(),
@@ -306,7 +307,7 @@ private slots:
         QCOMPARE(b->sepet.recordCount(), 3);
         const QString before = b->geneltoplaml->text();
         dialogs.requests.clear();
-        w->bagc.setPort(vk::test::CannedServer::closedPort());
+        w->session().bagc().setPort(vk::test::CannedServer::closedPort());
         b->Button4Click();
         QCOMPARE(dialogs.messages(),
                  QStringList{QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!")});

@@ -69,15 +69,15 @@ private slots:
         vk::test::RecordingDialogs dialogs;
 
         TForm1 w;
-        w.bagc.setHostName(QStringLiteral("127.0.0.1"));
-        w.bagc.setPort(server.port());
+        w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w.session().bagc().setPort(server.port());
         {
-            w.bagc.Open();
-            TServerMethods1Client proxy(&w.bagc);
-            w.sbilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("E2E-WS")));
-            w.bagc.Close();
+            w.session().bagc().Open();
+            TServerMethods1Client proxy(&w.session().bagc());
+            w.session().sbilgi().Kopyala(*proxy.BuyukGetir(QStringLiteral("E2E-WS")));
+            w.session().bagc().Close();
         }
-        w.applyUserType(vk::UserType(w.sbilgi.MusteriTipi()));
+        w.applyUserType(vk::UserType(w.session().sbilgi().MusteriTipi()));
         w.resize(1400, 900);
         w.show();
 
