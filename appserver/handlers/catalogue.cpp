@@ -190,10 +190,10 @@ TablePtr emptyResult() {
 }
 
 void stokAraGetir(Call& c) {
-    const auto* bilgi = c.record<TSonucBilgisi>(1);
+    const TSonucBilgisi* bilgi = c.get(arg::StokAraGetir::bilgi);
     const Caller caller = callerActingFor(c.store(), bilgi, bilgi ? bilgi->CARINO() : 0);
     TablePtr table = emptyResult();
-    const std::optional<Search> search = parseSearch(c.text(0));
+    const std::optional<Search> search = parseSearch(c.get(arg::StokAraGetir::kod));
     if (!search) {
         c.setResult(table);
         return;
@@ -252,9 +252,10 @@ void stokAraGetir(Call& c) {
 
 // The article's picture (a JPEG) and its size; none: no bytes and 0.
 void resimVer5(Call& c) {
-    Sql q(c.store(), QStringLiteral("SELECT resim FROM stok_resim WHERE stokno = ?"), {c.int32(0)});
+    Sql q(c.store(), QStringLiteral("SELECT resim FROM stok_resim WHERE stokno = ?"),
+          {c.get(arg::ResimVer5::stokno)});
     const QByteArray bytes = q.exec().scalar().toByteArray();
-    c.setOut(1, qint64(bytes.size()));
+    c.setOut(arg::ResimVer5::boy, qint64(bytes.size()));
     c.setResult(bytes);
 }
 

@@ -281,28 +281,32 @@ private slots:
         Dispatcher& d = f.server->dispatcher();
         d.add(vk::MethodId::TeslimVer, [](Call& c) { c.setResult(smallTable()); });
         d.add(vk::MethodId::SepetVer2, [](Call& c) {
-            QVERIFY(c.int32(0) == 120);
+            QVERIFY(c.get(arg::SepetVer2::carino) == 120);
             c.setResult(smallTable());
         });
         d.add(vk::MethodId::ResimVer5, [](Call& c) {
             const QByteArray bytes(2048 + 7, 'j');
-            c.setOut(1, qint64(bytes.size()));
+            c.setOut(arg::ResimVer5::boy, qint64(bytes.size()));
             c.setResult(bytes);
         });
         d.add(vk::MethodId::KurlariAl, [](Call& c) {
-            c.setOut(0, 35.25);
-            c.setOut(1, 37.5);
+            c.setOut(arg::KurlariAl::usd, 35.25);
+            c.setOut(arg::KurlariAl::eur, 37.5);
             c.setResult(qint64(1));
         });
         d.add(vk::MethodId::SiparisKaydet, [](Call& c) {
-            const auto* bb = c.record<TSonucBilgisi>(0);
-            c.setResult(bb && bb->CARINO() == 120 && c.text(4) == QStringLiteral("not \"1\""));
+            const TSonucBilgisi* bb = c.get(arg::SiparisKaydet::BB);
+            c.setResult(bb && bb->CARINO() == 120 &&
+                        c.get(arg::SiparisKaydet::_aciklama) == QStringLiteral("not \"1\""));
         });
         d.add(vk::MethodId::CarileriVer, [](Call& c) {
             c.setResult(QJsonArray{QStringLiteral("ÖZKAN"), 120});
         });
         std::atomic<int> selections{0};
-        d.add(vk::MethodId::SepetSecimGuncelle, [&](Call& c) { selections += c.int32(1); });
+        d.add(vk::MethodId::SepetSecimGuncelle,
+              [&](Call& c) { selections += c.get(arg::SepetSecimGuncelle::secim); });
+        // Wired to a method whose parameters it does not read.
+        d.add(vk::MethodId::KargoVer, [](Call& c) { c.get(arg::KargolarVer::gn); });
         f.start();
 
         TServerMethods1Client proxy(&f.connection());
@@ -341,6 +345,14 @@ private slots:
         } catch (const vk::ServerError& e) {
             QCOMPARE(e.text(),
                      QStringLiteral("TServerMethods1.TolvaneVer bu sunucuda desteklenmiyor"));
+        }
+        // A handler that reads another method's parameter fails instead of reading a stranger.
+        try {
+            proxy.KargoVer();
+            QFAIL("a parameter of another method must not be read");
+        } catch (const vk::ServerError& e) {
+            QCOMPARE(e.text(), QStringLiteral("TServerMethods1.KargoVer başka bir yöntemin "
+                                              "parametresini okudu"));
         }
     }
 
