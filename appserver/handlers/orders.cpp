@@ -108,12 +108,12 @@ void siparisKaydet(Call& c) {
                     carino))
             return;
 
-        Sql order(store,
-                  QStringLiteral("INSERT INTO siparis(carino, tarih, veren_sirano, teslim_id,"
-                                 " kargo_turu_id, kargo_firma_id, aciklama, durum, kur, kurtl)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, 2, 'TL', 1)"),
-                  {carino, now(), veren, teslim, kargoTuru, kargoFirma, aciklama});
-        const qint64 idno = order.exec().lastInsertId();
+        const qint64 idno = store.insertReturningKey(
+            QStringLiteral("INSERT INTO siparis(carino, tarih, veren_sirano, teslim_id,"
+                           " kargo_turu_id, kargo_firma_id, aciklama, durum, kur, kurtl)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, 2, 'TL', 1)"),
+            QStringLiteral("idno"),
+            {carino, now(), veren, teslim, kargoTuru, kargoFirma, aciklama});
         Sql lines(store,
                   QStringLiteral("SELECT b.sirano, b.stokno, b.barkod, b.stokadi, b.miktar, s.kdv,"
                                  " b.veren_sirano, ") +

@@ -256,7 +256,7 @@ public:
         step(QStringLiteral("iskontolar yazılıyor"));
         makeGroupDiscounts();
         step(QStringLiteral("stoklar yazılıyor (%1)").arg(m_options.articles));
-        writeArticlesIndexedOnce();
+        m_store.writeManyArticles([this] { writeArticles(); });
         step(QStringLiteral("stok resimleri yazılıyor (%1)").arg(m_pictures.size()));
         writePictures();
         step(QStringLiteral("teslim ve kargo seçenekleri yazılıyor"));
@@ -562,28 +562,6 @@ private:
             if (m_hasPicture[size_t(i)])
                 m_pictures.push_back(i);
         }
-    }
-
-    // The search index is built in one pass after the articles: row by row through the triggers
-    // it takes several times as long. Merging its segments while it is built (automerge) slows
-    // the pass and hardly changes what searches read; it is back at its default after.
-    void writeArticlesIndexedOnce() {
-        Sql list(m_store, QStringLiteral("SELECT name, sql FROM sqlite_master"
-                                         " WHERE type = 'trigger' AND tbl_name = 'stok'"));
-        list.exec();
-        QList<std::pair<QString, QString>> triggers;
-        while (list.next())
-            triggers.append({list.value(0).toString(), list.value(1).toString()});
-        for (const auto& [name, sql] : std::as_const(triggers))
-            Sql(m_store, QStringLiteral("DROP TRIGGER \"%1\"").arg(name)).exec();
-        writeArticles();
-        const QString setting =
-            QStringLiteral("INSERT INTO stok_ara(stok_ara, rank) VALUES ('automerge', ?)");
-        Sql(m_store, setting, {0}).exec();
-        Sql(m_store, QStringLiteral("INSERT INTO stok_ara(stok_ara) VALUES ('rebuild')")).exec();
-        Sql(m_store, setting, {4}).exec();
-        for (const auto& [name, sql] : std::as_const(triggers))
-            Sql(m_store, sql).exec();
     }
 
     void writeArticles() {

@@ -6,7 +6,7 @@
 #include "admin.h"
 #include "appserver.h"
 #include "sessions.h"
-#include "store/schema.h"
+#include "store/sqliteschema.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
 #include "webhost.h"
@@ -951,7 +951,7 @@ private slots:
             Sql(store, QStringLiteral("SELECT COUNT(*) FROM kullanici")).exec().scalar().toInt();
         QVERIFY2((articles == 0 && users == 0) || articles == 150000,
                  qPrintable(QString::number(articles)));
-        QCOMPARE(store.schemaVersion(), int(schemaMigrations().size()));
+        QCOMPARE(store.schemaVersion(), int(sqliteMigrations().size()));
     }
 };
 
