@@ -4,15 +4,16 @@
 #include "core/errors.h"
 #include "core/numberformat.h"
 #include "core/searchtext.h"
+#include "documents/pdfdocument.h"
 #include "pricing/pricing.h"
 #include "seed/demodata.h"
 #include "seed/gifwriter.h"
-#include "seed/pdfwriter.h"
 #include "seed/pictures.h"
 #include "seed/prng.h"
 #include "store/store.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QLocale>
 #include <QTime>
 
@@ -1446,13 +1447,14 @@ private:
     QByteArray receipt(const Payment& p) const {
         const Dealer& d = m_dealers.at(p.dealer);
         const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-        const QColor blue(0x1F, 0x4E, 0x79);
-        const QColor grey(0x66, 0x66, 0x66);
-        PdfWriter pdf;
-        pdf.rect(0, 0, 595, 96, blue);
-        pdf.text(40, 46, firmTitle(), 22, true, Qt::white);
-        pdf.text(40, 74, QStringLiteral("Sanal POS Ödeme Dekontu"), 13, false, Qt::white);
-        const std::pair<QString, QString> rows[] = {
+        PdfDocument pdf(firmTitle(), QStringLiteral("Sanal POS Ödeme Dekontu"));
+        pdf.setName(QStringLiteral("Sanal POS Ödeme Dekontu %1").arg(p.number));
+        pdf.setCreated(QDateTime(p.day, p.time));
+        pdf.setAccent(QColor(0x1F, 0x4E, 0x79));
+        pdf.setFooter(
+            {QStringLiteral("Bu dekont bilgi amaçlıdır; ödemeniz cari hesabınıza işlenmiştir."),
+             QStringLiteral("www.velkorotomotiv.com.tr")});
+        pdf.addFields({
             {QStringLiteral("Bayi"), d.name},
             {QStringLiteral("Cari Kod"), d.code},
             {QStringLiteral("İşlem Tarihi"), p.day.toString(QStringLiteral("dd.MM.yyyy")) +
@@ -1462,23 +1464,10 @@ private:
             {QStringLiteral("Kart Numarası"), p.card},
             {QStringLiteral("Provizyon No"), p.lines.front().ref},
             {QStringLiteral("Taksit"), QStringLiteral("Tek Çekim")},
-        };
-        double y = 150;
-        for (const auto& [label, value] : rows) {
-            pdf.text(40, y, label, 11, true);
-            pdf.text(190, y, value, 11);
-            y += 24;
-        }
-        pdf.line(40, y, 555, y, 0.8, blue);
-        y += 34;
-        const QString amount = turkish.toString(sum(p), 'f', 2) + QStringLiteral(" TL");
-        pdf.text(40, y, QStringLiteral("Tahsil Edilen Tutar"), 13, true);
-        pdf.text(555 - pdf.textWidth(amount, 16, true), y, amount, 16, true, blue);
-        pdf.text(40, 792,
-                 QStringLiteral("Bu dekont bilgi amaçlıdır; ödemeniz cari hesabınıza işlenmiştir."),
-                 9, false, grey);
-        pdf.text(40, 806, QStringLiteral("www.velkorotomotiv.com.tr"), 9, false, grey);
-        return pdf.finish(QStringLiteral("Sanal POS Ödeme Dekontu %1").arg(p.number));
+        });
+        pdf.addTotal(QStringLiteral("Tahsil Edilen Tutar"),
+                     turkish.toString(sum(p), 'f', 2) + QStringLiteral(" TL"));
+        return pdf.toPdf();
     }
 
     void writePayments() {
