@@ -275,6 +275,38 @@ private slots:
         QCOMPARE(Sql(store, count).exec().scalar().toInt(), 1);
     }
 
+    // An insert answers the key its row was given; migrating again changes nothing, and a schema
+    // newer than the server's is refused before anything is touched.
+    void storeKeysAndMigrations() {
+        Fixture f;
+        SqliteStore& store = *f.store;
+        const QString insert = QStringLiteral("INSERT INTO satici(adi) VALUES (?)");
+        qint64 first = 0;
+        qint64 second = 0;
+        store.write([&] {
+            first = store.insertReturningKey(insert, QStringLiteral("satici_no"),
+                                             {QStringLiteral("BİRİNCİ")});
+            second = store.insertReturningKey(insert, QStringLiteral("satici_no"),
+                                              {QStringLiteral("İKİNCİ")});
+        });
+        QVERIFY(second > first);
+        QCOMPARE(Sql(store, QStringLiteral("SELECT adi FROM satici WHERE satici_no = ?"), {second})
+                     .exec()
+                     .scalar()
+                     .toString(),
+                 QStringLiteral("İKİNCİ"));
+
+        const int newest = int(store.migrations().size());
+        QCOMPARE(store.migrate(), newest);
+        QCOMPARE(store.schemaVersion(), newest);
+        store.write([&] {
+            Sql(store, QStringLiteral("UPDATE schema_version SET version = ?"), {newest + 1})
+                .exec();
+        });
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.migrate());
+        QCOMPARE(store.schemaVersion(), newest + 1);
+    }
+
     // Every kind of result the catalogue has, from handler to the client's proxy.
     void resultKinds() {
         Fixture f;
