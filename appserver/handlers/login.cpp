@@ -19,7 +19,7 @@ namespace {
 // An unknown workstation gets a record with FVarmi false; the expected version is always set,
 // because the client checks the version before anything else.
 void buyukGetir(Call& c) {
-    const QString id = c.text(0);
+    const QString id = c.get(arg::BuyukGetir::idsi);
     auto record = std::make_unique<TSonucBilgisi>();
     record->setBILGISAYARID(id);
     record->setVersion(expectedClientVersion(c.store()));
