@@ -3,6 +3,7 @@
 #include "core/gateway/memtable.h"
 #include "core/numberformat.h"
 #include "core/session.h"
+#include "core/useraction.h"
 
 #include <cmath>
 
@@ -87,7 +88,7 @@ Basket::~Basket() = default;
 void Basket::customerChanged() {
     // Another dealer's basket: reloaded at once when it was shown, else when it is next needed.
     if (loaded())
-        reload();
+        runUserAction([this] { reload(); });
 }
 
 bool Basket::reload() {

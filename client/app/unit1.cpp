@@ -1,5 +1,4 @@
 #include "app/unit1.h"
-#include "app/application.h"
 
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
@@ -8,6 +7,7 @@
 #include "common/deployment.h"
 #include "common/programend.h"
 #include "core/dialogs.h"
+#include "core/useraction.h"
 #include "core/workstation.h"
 #include "login/girisformu.h"
 #include "widgets/appicons.h"
@@ -84,7 +84,8 @@ TForm1::~TForm1() {
 // The pages speak only through their signals; here they meet the search bar, the tabs and the
 // busy indicators.
 void TForm1::wirePages() {
-    connect(searchBar, &SearchBar::searchRequested, m_stockList, &StockListPage::search);
+    connect(searchBar, &SearchBar::searchRequested, m_stockList,
+            [this](const QString& text) { vk::runUserAction([&] { m_stockList->search(text); }); });
     connect(searchBar, &SearchBar::clearRequested, m_stockList, &StockListPage::SpeedButton1Click);
     connect(m_stockList, &StockListPage::searchingChanged, this, [this](bool searching) {
         searchBar->setSearching(searching);
@@ -109,10 +110,12 @@ void TForm1::wirePages() {
             [this] { sPageControl1->setCurrentPage(sstoklistesi); });
 
     connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
-        if (sPageControl1->page(index) == ssepet)
-            m_basket->ssepetShow();
-        else if (sPageControl1->page(index) == ss)
-            m_payment->ssShow();
+        vk::runUserAction([&] {
+            if (sPageControl1->page(index) == ssepet)
+                m_basket->ssepetShow();
+            else if (sPageControl1->page(index) == ss)
+                m_payment->ssShow();
+        });
     });
     // Another dealer: the header names it (the basket and the stock list follow on their own).
     connect(&m_session, &vk::Session::customerChanged, this, &TForm1::AnaBilgiAl);

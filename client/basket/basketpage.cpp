@@ -11,6 +11,7 @@
 #include "core/gateway/proxim.h"
 #include "core/numberformat.h"
 #include "core/session.h"
+#include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
 #include "widgets/datagrid.h"
@@ -178,10 +179,11 @@ BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent
     popup->addSeparator();
     HepsiniSil1 = popup->addAction(vk::appIcon(vk::AppIcon::Close), QStringLiteral("Hepsini Sil"));
     cxGridDBTableView1->setContextMenu(popup);
-    connect(Deitir1, &QAction::triggered, this, &BasketPage::Deitir1Click);
-    connect(SatrSil1, &QAction::triggered, this, &BasketPage::SatrSil1Click);
-    connect(HepsiniSil1, &QAction::triggered, this, &BasketPage::HepsiniSil1Click);
-    connect(cxGridDBTableView1, &vk::DataGrid::rowDoubleClicked, this, [this] { Deitir1Click(); });
+    connect(Deitir1, &QAction::triggered, this, vk::userAction([this] { Deitir1Click(); }));
+    connect(SatrSil1, &QAction::triggered, this, vk::userAction([this] { SatrSil1Click(); }));
+    connect(HepsiniSil1, &QAction::triggered, this, vk::userAction([this] { HepsiniSil1Click(); }));
+    connect(cxGridDBTableView1, &vk::DataGrid::rowDoubleClicked, this,
+            vk::userAction([this] { Deitir1Click(); }));
     connect(cxGridDBTableView1, &vk::DataGrid::resized, this, [this] {
         if (cxGridDBTableView1->isEnabled())
             SepetKolonGenislikAyarla();
@@ -208,8 +210,8 @@ BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent
     stripRow->addSpacing(16);
     stripRow->addWidget(lbluyarbakiye, 1, Qt::AlignVCenter);
     layout->addWidget(strip);
-    connect(Button4, &QPushButton::clicked, this, &BasketPage::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &BasketPage::Button5Click);
+    connect(Button4, &QPushButton::clicked, this, vk::userAction([this] { Button4Click(); }));
+    connect(Button5, &QPushButton::clicked, this, vk::userAction([this] { Button5Click(); }));
 
     // The bottom panel: delivery, cargo type, cargo firm, the note with the totals, the buttons.
     // On a screen too narrow for it (below 1024 pixels) it scrolls sideways; nothing in it ever
@@ -277,10 +279,10 @@ BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent
     bottomScroll->setPanel(bottomPanel);
     layout->addWidget(bottomScroll);
 
-    connect(boxkargo, &vk::RadioGroup::clicked, this, &BasketPage::boxkargoClick);
+    connect(boxkargo, &vk::RadioGroup::clicked, this, vk::userAction([this] { boxkargoClick(); }));
     connect(kargocombo, &QComboBox::currentIndexChanged, this, &BasketPage::kargocomboChange);
-    connect(Button1, &QPushButton::clicked, this, &BasketPage::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &BasketPage::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, vk::userAction([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, vk::userAction([this] { Button2Click(); }));
 
     connect(&basket, &vk::Basket::changed, this, &BasketPage::basketChanged);
     SepetToplamHesapla();

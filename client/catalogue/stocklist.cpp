@@ -9,6 +9,7 @@
 #include "core/gateway/memtable.h"
 #include "core/gateway/proxim.h"
 #include "core/session.h"
+#include "core/useraction.h"
 #include "widgets/appicons.h"
 #include "widgets/datagrid.h"
 #include "widgets/task.h"
@@ -156,8 +157,9 @@ StockListPage::StockListPage(vk::Session& session, vk::Basket& basket, QWidget* 
     siparisBakiyeleri->setEnabled(false);
     S3->setEnabled(false);
     cxGrid1DBTableView1->setContextMenu(popstok);
-    connect(S2, &QAction::triggered, this, &StockListPage::S2Click);
-    connect(cxGrid1DBTableView1, &vk::DataGrid::rowDoubleClicked, this, [this] { S2Click(); });
+    connect(S2, &QAction::triggered, this, vk::userAction([this] { S2Click(); }));
+    connect(cxGrid1DBTableView1, &vk::DataGrid::rowDoubleClicked, this,
+            vk::userAction([this] { S2Click(); }));
     connect(cxGrid1DBTableView1, &vk::DataGrid::resized, this, [this] {
         if (!m_searching)
             StokKolonDuzenle();

@@ -315,6 +315,39 @@ private slots:
         QCOMPARE(b->geneltoplaml->text(), before);
     }
 
+    // A server error from "Satır Sil" ends that action as the general error display, and the
+    // window goes on working: the next deletion goes through.
+    void serverErrorEndsOnlyTheAction() {
+        const QList<int> lines = fillBasket();
+        vk::test::RecordingDialogs dialogs;
+        dialogs.answer = vk::DialogButton::Yes;
+        auto w = mainWindow();
+        BasketPage* b = w->basketPage();
+        w->sPageControl1->setCurrentPage(w->ssepet);
+        QCOMPARE(b->sepet.recordCount(), 3);
+        // Another session deletes the first line meanwhile.
+        server->store().write([&] {
+            Sql(server->store(), QStringLiteral("DELETE FROM sepet WHERE sirano = ?"), {lines[0]})
+                .exec();
+        });
+        dialogs.requests.clear();
+        QVERIFY(b->sepet.Locate(u"SIRANO", lines[0]));
+        b->cxGridDBTableView1->setFocusedRow(b->sepet.currentRow());
+        b->SatrSil1->trigger();
+        QCOMPARE(dialogs.requests.size(), 2); // the question, then the server's refusal
+        QCOMPARE(dialogs.requests[1].kind, vk::DialogKind::Error);
+        QVERIFY2(dialogs.requests[1].message.contains(QStringLiteral("bulunamadı")),
+                 qPrintable(dialogs.requests[1].message));
+
+        dialogs.requests.clear();
+        b->SepetiYenile();
+        QCOMPARE(b->sepet.recordCount(), 2);
+        b->cxGridDBTableView1->setFocusedRow(0);
+        b->SatrSil1->trigger();
+        QCOMPARE(dialogs.messages().last(), QStringLiteral("Satır silindi !"));
+        QCOMPARE(b->sepet.recordCount(), 1);
+    }
+
     // On a screen of 1152 pixels or less the columns fit the lines just loaded, not the empty grid
     // the tab showed first.
     void columnsFitTheLoadedLines() {
