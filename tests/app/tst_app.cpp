@@ -3,6 +3,7 @@
 
 #include "cannedserver.h"
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 
 #include "app/unit1.h"
@@ -204,21 +205,14 @@ private slots:
         vk::setDeployment(d);
         vk::test::RecordingDialogs dialogs;
         vk::test::RecordingEnd end;
-        auto* driver = new QTimer;
-        driver->setInterval(20);
-        connect(driver, &QTimer::timeout, [driver] {
-            auto* login = qobject_cast<Tgirisform*>(QApplication::activeModalWidget());
-            if (!login)
-                return;
-            driver->stop();
-            driver->deleteLater();
-            login->adi->setText(QStringLiteral("BAYI"));
-            login->sifre->setText(QStringLiteral("1234"));
-            login->Button1Click();
+        vk::test::NextModal<Tgirisform> login([](Tgirisform* w) {
+            w->adi->setText(QStringLiteral("BAYI"));
+            w->sifre->setText(QStringLiteral("1234"));
+            w->Button1Click();
         });
-        driver->start();
         TForm1 w;
         QVERIFY(!w.FormCreate());
+        QVERIFY(login.acted());
         vk::setDeployment({});
         QCOMPARE(end.ends, 1);
         QCOMPARE(dialogs.requests.size(), 1);
@@ -236,22 +230,15 @@ private slots:
         vk::test::RecordingDialogs dialogs;
         vk::test::RecordingEnd end;
 
-        auto* driver = new QTimer;
-        driver->setInterval(20);
-        connect(driver, &QTimer::timeout, [driver] {
-            auto* login = qobject_cast<Tgirisform*>(QApplication::activeModalWidget());
-            if (!login)
-                return;
-            driver->stop();
-            driver->deleteLater();
-            login->adi->setText(QStringLiteral("BAYI4"));
-            login->sifre->setText(QStringLiteral("1234"));
-            login->Button1Click();
+        vk::test::NextModal<Tgirisform> login([](Tgirisform* w) {
+            w->adi->setText(QStringLiteral("BAYI4"));
+            w->sifre->setText(QStringLiteral("1234"));
+            w->Button1Click();
         });
-        driver->start();
 
         TForm1 w;
         QVERIFY(w.FormCreate());
+        QVERIFY(login.acted());
         QCOMPARE(end.ends, 0);
         QCOMPARE(w.windowTitle(), QStringLiteral("Velkor Otomotiv Parts B2B Programı"));
         QCOMPARE(w.session().sbilgi().MusteriTipi(), 4);

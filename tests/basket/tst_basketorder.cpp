@@ -5,6 +5,7 @@
 
 #include "cannedserver.h"
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 #include "xlsreaders.h"
 
@@ -37,19 +38,11 @@ using vk::server::Sql;
 namespace {
 
 // Answers the next "Sipariş Onay" with Evet or Hayır and keeps the summary it showed.
-void answerConfirmation(bool yes, QString* summary) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, yes, summary] {
-        auto* d = qobject_cast<TONAYSIP*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        timer->stop();
-        timer->deleteLater();
+std::unique_ptr<vk::test::NextModal<TONAYSIP>> answerConfirmation(bool yes, QString* summary) {
+    return std::make_unique<vk::test::NextModal<TONAYSIP>>([yes, summary](TONAYSIP* d) {
         *summary = d->Label2->text();
         QTest::mouseClick(yes ? d->Evet : d->Hayir, Qt::LeftButton);
     });
-    timer->start();
 }
 
 int count(vk::server::Store& store, const QString& statement, std::initializer_list<QVariant> v) {
@@ -177,8 +170,9 @@ private slots:
         // "Hayır" sends nothing and keeps the note.
         QString summary;
         dialogs.requests.clear();
-        answerConfirmation(false, &summary);
+        const auto confirmation1 = answerConfirmation(false, &summary);
         b->Button1Click();
+        QVERIFY(confirmation1->acted());
         QVERIFY(summary.startsWith(QStringLiteral("Kullanıcı: ") + w->session().sbilgi().ADI() +
                                    u'\n'));
         QVERIFY(summary.contains(QStringLiteral("Tutar    : ") + b->geneltoplaml->text() + u'\n'));
@@ -192,8 +186,9 @@ private slots:
         // "Evet": the order holds the selected lines; the unselected one stays in the basket.
         const int teslim = b->teslimbox->chosenId();
         const int tur = b->boxkargo->chosenId();
-        answerConfirmation(true, &summary);
+        const auto confirmation2 = answerConfirmation(true, &summary);
         b->Button1Click();
+        QVERIFY(confirmation2->acted());
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Siparişiniz Gönderildi !")});
         Sql order(server->store(),
                   QStringLiteral("SELECT idno, teslim_id, kargo_turu_id, aciklama, veren_sirano,"
@@ -252,8 +247,9 @@ private slots:
                 .exec();
         });
         QString summary;
-        answerConfirmation(true, &summary);
+        const auto confirmation3 = answerConfirmation(true, &summary);
         b->Button1Click();
+        QVERIFY(confirmation3->acted());
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Sipariş Göndermede Hata")});
         QCOMPARE(b->aciklamagir->toPlainText(), QStringLiteral("kalsın"));
         QCOMPARE(b->sepet.recordCount(), 3); // not reloaded
@@ -285,8 +281,9 @@ private slots:
         b->kargocombo->setCurrentIndex(second);
         QCOMPARE(b->uyarikargo->text(), QStringLiteral("ikinci şube"));
         QString summary;
-        answerConfirmation(true, &summary);
+        const auto confirmation4 = answerConfirmation(true, &summary);
         b->Button1Click();
+        QVERIFY(confirmation4->acted());
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Siparişiniz Gönderildi !")});
         QCOMPARE(count(server->store(),
                        QStringLiteral("SELECT kargo_firma_id FROM siparis WHERE carino = ?"
