@@ -419,7 +419,7 @@ void cariVadeGunGecmismiBul(Call& c) {
         return;
     }
     c.setResult(QStringLiteral("Vadesi geçmiş %1 TL borcunuz bulunmaktadır (en eski %2 gün).")
-                    .arg(vk::formatFloat(u"#,###,##0.00", overdue, QLocale(QLocale::Turkish)))
+                    .arg(vk::formatAmount(overdue, QLocale(QLocale::Turkish)))
                     .arg(oldest.daysTo(today)));
 }
 

@@ -4,13 +4,15 @@
 #include "dispatcher.h"
 #include "store/store.h"
 
+#include "core/version.h"
+
 namespace vk::server {
 
 int expectedClientVersion(Store& store) {
     Sql q(store, QStringLiteral("SELECT deger FROM ayar WHERE anahtar = 'beklenen_versiyon'"));
     bool ok = false;
     const int v = q.exec().scalar().toString().toInt(&ok);
-    return ok ? v : 6;
+    return ok ? v : vk::kClientVersion;
 }
 
 namespace {

@@ -171,7 +171,7 @@ void cariDurumVer(Call& c) {
     const QVariant balance = q.exec().scalar();
     if (!balance.isValid())
         throw vk::Error(QStringLiteral("Cari bulunamadı"));
-    c.setResult(vk::formatFloat(u"#,###,##0.00", balance.toDouble(), QLocale(QLocale::Turkish)));
+    c.setResult(vk::formatAmount(balance.toDouble(), QLocale(QLocale::Turkish)));
 }
 
 } // namespace

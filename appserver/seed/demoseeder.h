@@ -110,7 +110,7 @@ struct Dealer {
     int term = 30;
     Payer payer = Payer::OnTime;
     int user = 0;
-    bool campaigns = true; // its user sees campaigns (not type 4)
+    bool campaigns = true; // its user sees campaigns (as the user's type says)
 };
 
 // What later steps need of an article; the rest lives only in the stok row.

@@ -3,6 +3,8 @@
 #include "seed/demoseeder.h"
 
 #include "core/errors.h"
+#include "core/usertype.h"
+#include "core/version.h"
 
 #include <algorithm>
 
@@ -10,7 +12,7 @@ namespace vk::server::demo {
 
 void DemoSeeder::writeSettings() {
     Sql q(m_store, QStringLiteral("INSERT INTO ayar(anahtar, deger) VALUES (?, ?)"));
-    q.exec({QStringLiteral("beklenen_versiyon"), QStringLiteral("6")});
+    q.exec({QStringLiteral("beklenen_versiyon"), QString::number(vk::kClientVersion)});
     q.exec({QStringLiteral("kayan_yazi"),
             QString::fromUtf8(
                 "<FONT COLOR=\"#C00000\" SIZE=\"3\"><B>Fren balata ve disklerinde %15'e varan "
@@ -152,7 +154,7 @@ void DemoSeeder::writeUsers() {
     Rep& senior = m_reps.last();
     m_dealers[0].user = add(QStringLiteral("BAYI"), demo, 3, true, 1, 0, m_dealers[0].email);
     m_dealers[1].user = add(QStringLiteral("BAYI4"), demo, 4, true, 2, 0, m_dealers[1].email);
-    m_dealers[1].campaigns = false;
+    m_dealers[1].campaigns = UserType(4).seesCampaigns();
     first.user = add(QStringLiteral("TEMSILCI"), demo, 1, true, firstDealerOf(first.no), first.no,
                      first.mail);
     senior.user = add(QStringLiteral("YONETICI"), demo, 2, true, firstDealerOf(senior.no),
@@ -178,7 +180,7 @@ void DemoSeeder::writeUsers() {
                                                  : QStringLiteral("OTO%1").arg(rng.range(10, 99));
         const int type = rng.chance(0.7) ? 3 : 4;
         d.user = add(login, password, type, true, d.carino, 0, d.email);
-        d.campaigns = type != 4;
+        d.campaigns = UserType(type).seesCampaigns();
     }
 }
 

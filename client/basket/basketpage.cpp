@@ -70,20 +70,6 @@ private:
     }
 };
 
-const QString kAmount = QStringLiteral("#,###,##0.00");
-
-vk::GridColumn col(const char* field, const QString& caption, bool visible, bool offered,
-                   int weight, int width = 84) {
-    vk::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.visible = visible;
-    c.offered = offered;
-    c.weight = weight;
-    c.designWidth = width;
-    return c;
-}
-
 } // namespace
 
 BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent)
@@ -96,14 +82,14 @@ BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent
     cxGridDBTableView1 = new vk::DataGrid(page);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     const QString none;
-    vk::GridColumn sec = col("SEC", QStringLiteral("Seç"), true, false, 1, 74);
+    vk::GridColumn sec = vk::gridColumn("SEC", QStringLiteral("Seç")).notOffered().sized(74);
     sec.kind = vk::GridColumn::Kind::CheckBox;
     sec.searchable = false;
     sec.alignment = Qt::AlignCenter;
     vk::GridColumn indirimYazi =
-        col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), true, true, 2, 100);
+        vk::gridColumn("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2).sized(100);
     indirimYazi.alignment = Qt::AlignCenter;
-    vk::GridColumn durum = col("DURUM", QStringLiteral("Durum"), true, true, 1, 74);
+    vk::GridColumn durum = vk::gridColumn("DURUM", QStringLiteral("Durum")).sized(74);
     durum.kind = vk::GridColumn::Kind::Icon;
     for (int code = 0; code <= 6; ++code)
         durum.icons.insert(code, vk::stockStateIcon(code));
@@ -111,57 +97,57 @@ BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent
     durum.alignment = Qt::AlignCenter;
     cxGridDBTableView1->setColumns({
         sec,
-        col("VERILISTARIHI", QStringLiteral("Sipariş Tarihi"), true, true, 1),
-        col("SIRANO", none, false, false, 0),
-        col("SIPARISNO", QStringLiteral("Sipariş No"), false, true, 0),
-        col("CARINO", none, false, false, 0),
-        col("TARIH", QStringLiteral("Tarih"), false, true, 1),
-        col("AKTAR", none, false, false, 0),
-        col("STOKNO", none, false, false, 0),
-        col("BARKOD", QStringLiteral("Barkod"), true, true, 2, 196),
-        col("FINISHKOD", QStringLiteral("FinishKod"), true, true, 2, 169),
-        col("OEMNO", QStringLiteral("OEMNo"), true, true, 2, 178),
-        col("STOKADI", QStringLiteral("Stok Açıklama"), true, true, 3, 291),
-        col("MIKTAR", QStringLiteral("Miktar"), true, true, 1),
-        col("BIRIMFIYAT", QStringLiteral("Birim Fiyat"), true, true, 1),
-        col("TUTAR", QStringLiteral("Tutar"), true, true, 1),
+        vk::gridColumn("VERILISTARIHI", QStringLiteral("Sipariş Tarihi")),
+        vk::gridColumn("SIRANO", none, 0).hidden().notOffered(),
+        vk::gridColumn("SIPARISNO", QStringLiteral("Sipariş No"), 0).hidden(),
+        vk::gridColumn("CARINO", none, 0).hidden().notOffered(),
+        vk::gridColumn("TARIH", QStringLiteral("Tarih")).hidden(),
+        vk::gridColumn("AKTAR", none, 0).hidden().notOffered(),
+        vk::gridColumn("STOKNO", none, 0).hidden().notOffered(),
+        vk::gridColumn("BARKOD", QStringLiteral("Barkod"), 2).sized(196),
+        vk::gridColumn("FINISHKOD", QStringLiteral("FinishKod"), 2).sized(169),
+        vk::gridColumn("OEMNO", QStringLiteral("OEMNo"), 2).sized(178),
+        vk::gridColumn("STOKADI", QStringLiteral("Stok Açıklama"), 3).sized(291),
+        vk::gridColumn("MIKTAR", QStringLiteral("Miktar")),
+        vk::gridColumn("BIRIMFIYAT", QStringLiteral("Birim Fiyat")),
+        vk::gridColumn("TUTAR", QStringLiteral("Tutar")),
         indirimYazi,
-        col("INDIRIMORANI1", QStringLiteral("İndirim Oranı %"), false, false, 1),
-        col("INDIRIMORANI2", none, false, false, 1),
-        col("INDIRIMORANI3", none, false, false, 1),
-        col("INDIRIMTUTAR", QStringLiteral("İndirim Tutar"), false, false, 1),
-        col("NETBIRIMFIYAT", QStringLiteral("Net Fiyat"), true, true, 1),
-        col("KDV", none, false, true, 1),
-        col("VERGITUTARI", QStringLiteral("Vergi Tutarı"), true, true, 1),
-        col("NETTUTAR", QStringLiteral("Net Tutar"), true, true, 1),
-        col("KUR", QStringLiteral("Kur"), false, true, 1, 44),
-        col("KURTL", none, false, false, 1),
-        col("VERENIDNO", none, false, false, 1),
-        col("SAAT", QStringLiteral("Saat"), false, true, 1),
-        col("TESLIMID", none, false, false, 1),
-        col("KARGOID", none, false, false, 1),
-        col("ACIKLAMA", QStringLiteral("Açıklama"), false, true, 1),
-        col("IDNO", none, false, false, 1),
-        col("VERENSIRANO", none, false, false, 1),
-        col("VEREN", QStringLiteral("Veren"), true, true, 1, 133),
-        col("CARIKOD", QStringLiteral("Cari Kod"), false, false, 1, 204),
-        col("CARIADI", QStringLiteral("Cari Adı"), false, false, 1, 404),
-        col("OEM1", none, false, true, 1, 244),
-        col("OEM2", none, false, true, 1, 244),
-        col("OEM3", none, false, true, 1, 244),
-        col("OEM4", none, false, true, 1, 244),
-        col("STOK_STOKNO", none, false, false, 1),
-        col("URETICIKODU", none, false, false, 1, 404),
-        col("DIGERADI", none, false, true, 1, 404),
-        col("DPKOD", none, false, true, 1, 404),
-        col("MARKA", QStringLiteral("Marka"), false, true, 1, 404),
-        col("MODEL", QStringLiteral("Model"), false, true, 1, 404),
-        col("ANAGRUP", QStringLiteral("Ana Grup"), false, true, 1, 404),
-        col("OZELKOD", QStringLiteral("Özel Kod"), false, true, 1, 204),
-        col("PKOD", none, false, true, 1, 404),
+        vk::gridColumn("INDIRIMORANI1", QStringLiteral("İndirim Oranı %")).hidden().notOffered(),
+        vk::gridColumn("INDIRIMORANI2", none).hidden().notOffered(),
+        vk::gridColumn("INDIRIMORANI3", none).hidden().notOffered(),
+        vk::gridColumn("INDIRIMTUTAR", QStringLiteral("İndirim Tutar")).hidden().notOffered(),
+        vk::gridColumn("NETBIRIMFIYAT", QStringLiteral("Net Fiyat")),
+        vk::gridColumn("KDV", none).hidden(),
+        vk::gridColumn("VERGITUTARI", QStringLiteral("Vergi Tutarı")),
+        vk::gridColumn("NETTUTAR", QStringLiteral("Net Tutar")),
+        vk::gridColumn("KUR", QStringLiteral("Kur")).hidden().sized(44),
+        vk::gridColumn("KURTL", none).hidden().notOffered(),
+        vk::gridColumn("VERENIDNO", none).hidden().notOffered(),
+        vk::gridColumn("SAAT", QStringLiteral("Saat")).hidden(),
+        vk::gridColumn("TESLIMID", none).hidden().notOffered(),
+        vk::gridColumn("KARGOID", none).hidden().notOffered(),
+        vk::gridColumn("ACIKLAMA", QStringLiteral("Açıklama")).hidden(),
+        vk::gridColumn("IDNO", none).hidden().notOffered(),
+        vk::gridColumn("VERENSIRANO", none).hidden().notOffered(),
+        vk::gridColumn("VEREN", QStringLiteral("Veren")).sized(133),
+        vk::gridColumn("CARIKOD", QStringLiteral("Cari Kod")).hidden().notOffered().sized(204),
+        vk::gridColumn("CARIADI", QStringLiteral("Cari Adı")).hidden().notOffered().sized(404),
+        vk::gridColumn("OEM1", none).hidden().sized(244),
+        vk::gridColumn("OEM2", none).hidden().sized(244),
+        vk::gridColumn("OEM3", none).hidden().sized(244),
+        vk::gridColumn("OEM4", none).hidden().sized(244),
+        vk::gridColumn("STOK_STOKNO", none).hidden().notOffered(),
+        vk::gridColumn("URETICIKODU", none).hidden().notOffered().sized(404),
+        vk::gridColumn("DIGERADI", none).hidden().sized(404),
+        vk::gridColumn("DPKOD", none).hidden().sized(404),
+        vk::gridColumn("MARKA", QStringLiteral("Marka")).hidden().sized(404),
+        vk::gridColumn("MODEL", QStringLiteral("Model")).hidden().sized(404),
+        vk::gridColumn("ANAGRUP", QStringLiteral("Ana Grup")).hidden().sized(404),
+        vk::gridColumn("OZELKOD", QStringLiteral("Özel Kod")).hidden().sized(204),
+        vk::gridColumn("PKOD", none).hidden().sized(404),
         durum,
-        col("KALAN", QStringLiteral("Kalan"), false, false, 1, 74),
-        col("INDIRIMORANI4", none, false, true, 0),
+        vk::gridColumn("KALAN", QStringLiteral("Kalan")).hidden().notOffered().sized(74),
+        vk::gridColumn("INDIRIMORANI4", none, 0).hidden(),
     });
     cxGridDBTableView1->setHeaderHeight(40);
     cxGridDBTableView1->setRowHeight(40);
@@ -353,11 +339,11 @@ BasketTotals BasketPage::SepetToplamHesapla() {
     const BasketTotals t = ::SepetToplamHesapla(sepet);
     cxGridDBTableView1->endUpdate();
     const QLocale locale;
-    aratoplaml->setText(vk::formatFloat(kAmount, t.toplam, locale));
-    indiriml->setText(vk::formatFloat(kAmount, t.indirim, locale));
-    nettutarl->setText(vk::formatFloat(kAmount, t.araToplam, locale));
-    vergil->setText(vk::formatFloat(kAmount, t.vergi, locale));
-    geneltoplaml->setText(vk::formatFloat(kAmount, t.genelToplam, locale));
+    aratoplaml->setText(vk::formatAmount(t.toplam, locale));
+    indiriml->setText(vk::formatAmount(t.indirim, locale));
+    nettutarl->setText(vk::formatAmount(t.araToplam, locale));
+    vergil->setText(vk::formatAmount(t.vergi, locale));
+    geneltoplaml->setText(vk::formatAmount(t.genelToplam, locale));
     m_indirimCaption->setVisible(t.showIndirim);
     indiriml->setVisible(t.showIndirim);
     m_vergiCaption->setVisible(t.showVergi);

@@ -32,20 +32,9 @@ QHash<int, QIcon> stateIcons() {
     return icons;
 }
 
-vk::GridColumn col(const char* field, const QString& caption, int weight, bool visible = true,
-                   bool offered = true) {
-    vk::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.weight = weight;
-    c.visible = visible;
-    c.offered = offered;
-    return c;
-}
-
 vk::GridColumn iconCol(const char* field, const QString& caption, QHash<int, QIcon> icons,
                        QIcon fallback = QIcon()) {
-    vk::GridColumn c = col(field, caption, 1);
+    vk::GridColumn c = vk::gridColumn(field, caption);
     c.kind = vk::GridColumn::Kind::Icon;
     c.icons = std::move(icons);
     c.iconFallback = std::move(fallback);
@@ -67,11 +56,11 @@ StockListPage::StockListPage(vk::Session& session, vk::Basket& basket, QWidget* 
     layout->addWidget(cxGrid1DBTableView1);
 
     const QString none; // a column without a caption of its own shows its field name
-    vk::GridColumn oem1 = col("OEM1", QStringLiteral("Oem1"), 2);
+    vk::GridColumn oem1 = vk::gridColumn("OEM1", QStringLiteral("Oem1"), 2);
     oem1.wordWrap = true;
-    vk::GridColumn adi = col("ADI", QStringLiteral("Açıklama"), 3);
+    vk::GridColumn adi = vk::gridColumn("ADI", QStringLiteral("Açıklama"), 3);
     adi.wordWrap = true;
-    vk::GridColumn indirim = col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2);
+    vk::GridColumn indirim = vk::gridColumn("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2);
     indirim.alignment = Qt::AlignCenter;
     vk::GridColumn info;
     info.caption = kPriceInfo;
@@ -105,38 +94,38 @@ StockListPage::StockListPage(vk::Session& session, vk::Basket& basket, QWidget* 
     cxGrid1DBTableView1->setColumns({
         iconCol("DURUM", QStringLiteral("Durum"), stateIcons(), vk::stockStateIcon(-1)),
         oem1,
-        col("OEM2", QStringLiteral("Oem2"), 2),
-        col("OEM3", QStringLiteral("Oem3"), 2),
-        col("BARKOD", QStringLiteral("Barkod"), 2, false),
+        vk::gridColumn("OEM2", QStringLiteral("Oem2"), 2),
+        vk::gridColumn("OEM3", QStringLiteral("Oem3"), 2),
+        vk::gridColumn("BARKOD", QStringLiteral("Barkod"), 2).hidden(),
         adi,
-        col("OEM4", QStringLiteral("Oem4"), 2, false),
-        col("STOK_STOKNO", none, 1, false, false),
-        col("FINISHKOD", QStringLiteral("Finish Kod"), 2),
-        col("URETICIKODU", QStringLiteral("Üretici Kod"), 2, false),
+        vk::gridColumn("OEM4", QStringLiteral("Oem4"), 2).hidden(),
+        vk::gridColumn("STOK_STOKNO", none).hidden().notOffered(),
+        vk::gridColumn("FINISHKOD", QStringLiteral("Finish Kod"), 2),
+        vk::gridColumn("URETICIKODU", QStringLiteral("Üretici Kod"), 2).hidden(),
         iconCol("RESIM", QStringLiteral("Resim"), {{1, vk::appIcon(vk::AppIcon::Picture)}}),
-        col("BARKOD_BARKODNO", none, 1, false, false),
-        col("DIGERADI", QStringLiteral("Diğer Adı"), 3, false),
-        col("DPKOD", none, 2, false, false),
-        col("OEMNO", QStringLiteral("Oem No"), 2, false),
-        col("BIRIM", QStringLiteral("Birim"), 1, false),
-        col("MARKA", QStringLiteral("Marka"), 2),
-        col("MODEL", QStringLiteral("Model"), 2),
-        col("ANAGRUP", QStringLiteral("Ana Grup"), 2, false),
-        col("OZELKOD", QStringLiteral("Özel Kod"), 2, false),
-        col("KALAN", none, 1, false, false),
-        col("PKOD", none, 1, false, false),
-        col("KDV", none, 1, false),
-        col("ALINANSIPARIS", none, 1, false, false),
-        col("VERILENSIPARIS", none, 1, false, false),
-        col("LISTEFIYAT1", QStringLiteral("Liste Fiyatı"), 2),
-        col("KAMPFIYAT", QStringLiteral("Kampanyalı Fiyat"), 2),
-        col("FIYAT", QStringLiteral("Liste Fiyatı"), 2, false),
+        vk::gridColumn("BARKOD_BARKODNO", none).hidden().notOffered(),
+        vk::gridColumn("DIGERADI", QStringLiteral("Diğer Adı"), 3).hidden(),
+        vk::gridColumn("DPKOD", none, 2).hidden().notOffered(),
+        vk::gridColumn("OEMNO", QStringLiteral("Oem No"), 2).hidden(),
+        vk::gridColumn("BIRIM", QStringLiteral("Birim")).hidden(),
+        vk::gridColumn("MARKA", QStringLiteral("Marka"), 2),
+        vk::gridColumn("MODEL", QStringLiteral("Model"), 2),
+        vk::gridColumn("ANAGRUP", QStringLiteral("Ana Grup"), 2).hidden(),
+        vk::gridColumn("OZELKOD", QStringLiteral("Özel Kod"), 2).hidden(),
+        vk::gridColumn("KALAN", none).hidden().notOffered(),
+        vk::gridColumn("PKOD", none).hidden().notOffered(),
+        vk::gridColumn("KDV", none).hidden(),
+        vk::gridColumn("ALINANSIPARIS", none).hidden().notOffered(),
+        vk::gridColumn("VERILENSIPARIS", none).hidden().notOffered(),
+        vk::gridColumn("LISTEFIYAT1", QStringLiteral("Liste Fiyatı"), 2),
+        vk::gridColumn("KAMPFIYAT", QStringLiteral("Kampanyalı Fiyat"), 2),
+        vk::gridColumn("FIYAT", QStringLiteral("Liste Fiyatı"), 2).hidden(),
         iconCol("Y", QStringLiteral("Yeni"), {{1, vk::appIcon(vk::AppIcon::New)}}),
         iconCol("K", QStringLiteral("Kampanyalı"), {{0, vk::appIcon(vk::AppIcon::NoFlag)}},
                 vk::appIcon(vk::AppIcon::CampaignFlag)),
         indirim,
-        col("NETFIYAT", QStringLiteral("Net Fiyatı"), 2),
-        col("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 3),
+        vk::gridColumn("NETFIYAT", QStringLiteral("Net Fiyatı"), 2),
+        vk::gridColumn("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 3),
         info,
     });
     cxGrid1DBTableView1->setHeaderHeight(40);

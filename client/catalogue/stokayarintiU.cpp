@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString kAmount = QStringLiteral("#,###,##0.00");
-
 QString quantityText(double q) {
     return QString::number(qint64(q));
 }
@@ -224,7 +222,7 @@ Tstokayarinti::Tstokayarinti(DetailMode mode, const DetailValues& values, QWidge
 Tstokayarinti::~Tstokayarinti() = default;
 
 void Tstokayarinti::setAmount(QLineEdit* box, double value) {
-    box->setText(vk::formatFloat(kAmount, value, QLocale()));
+    box->setText(vk::formatAmount(value, QLocale()));
 }
 
 double Tstokayarinti::amount(QLineEdit* box) const {

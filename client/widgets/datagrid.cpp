@@ -710,6 +710,14 @@ void DataGrid::Private::setVisible(int column, bool visible) {
 
 // --- DataGrid ----------------------------------------------------------------------------------
 
+GridColumn gridColumn(const char* field, const QString& caption, int weight) {
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.weight = weight;
+    return c;
+}
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {}
 
 DataGrid::~DataGrid() {

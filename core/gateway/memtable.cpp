@@ -309,7 +309,7 @@ std::optional<QByteArray> readStreamBytes(ByteStream* stream, qint64 announcedSi
 void FormatFloatFields(vk::MemTable& table) {
     for (int c = 0; c < table.fieldCount(); ++c) {
         if (table.field(c).type == vk::FieldType::Float)
-            table.setDisplayFormat(c, QStringLiteral("#,###,##0.00"));
+            table.setDisplayFormat(c, vk::kAmountFormat);
     }
 }
 
