@@ -266,7 +266,7 @@ void MemTable::notifyCurrent() {
         l->currentRowChanged(m_current);
 }
 
-void loadFromReader(MemTable& table, TableReader& reader) {
+TableData tableOf(TableReader& reader) {
     TableData d;
     const int columns = reader.columnCount();
     for (int c = 0; c < columns; ++c) {
@@ -280,7 +280,11 @@ void loadFromReader(MemTable& table, TableReader& reader) {
             d.columns[c].append(reader.value(c));
         ++d.rowCount;
     }
-    table.assign(std::move(d));
+    return d;
+}
+
+void loadFromReader(MemTable& table, TableReader& reader) {
+    table.assign(tableOf(reader));
 }
 
 void loadFromDataPacket(MemTable& table, DataPacket packet) {

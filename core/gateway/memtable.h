@@ -115,6 +115,9 @@ private:
 // The caller-side conversions of call results:
 // a row reader is copied into the table (columns from the reader, then every row);
 void loadFromReader(MemTable& table, TableReader& reader);
+// the same rows as a table's content, read where the reader is (a background task), to be
+// assigned to the table on the thread that owns it;
+TableData tableOf(TableReader& reader);
 // a data packet replaces the table's whole content, also when it holds no rows;
 void loadFromDataPacket(MemTable& table, DataPacket packet);
 // a stream is read in 1024-byte blocks until a read returns fewer; the bytes are used only when
