@@ -43,7 +43,7 @@ Tkullanicikayit::Tkullanicikayit(const vk::Session& session, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     lblid = new QLabel(QStringLiteral("Bilgisayar ID: ") + idsi, this);
     layout->addWidget(lblid);
-    layout->addWidget(heading(QStringLiteral("Firma Bilgileri"), this));
+    // One form, so that every box starts at the same place under both headings.
     auto box = [this] { return new QLineEdit(this); };
     firmaadi = box();
     adres1 = box();
@@ -59,22 +59,21 @@ Tkullanicikayit::Tkullanicikayit(const vk::Session& session, QWidget* owner)
     sifre = box(); // shown in plain characters
     mail = box();
     kargoambar = box();
-    auto* firm = new QFormLayout;
-    firm->addRow(QStringLiteral("Firma Adı:"), firmaadi);
-    firm->addRow(QStringLiteral("Adres:"), adres1);
-    firm->addRow(QStringLiteral("Adres2:"), adres2);
-    firm->addRow(QStringLiteral("İlçe/Şehir:"), pair(ilce, sehir, this));
-    firm->addRow(QStringLiteral("Telefon/Fax:"), pair(telefon, fax, this));
-    firm->addRow(QStringLiteral("Vergi Dairesi / No:"), pair(vd, vn, this));
-    firm->addRow(QStringLiteral("Yetkili:"), yetkili);
-    layout->addLayout(firm);
-    layout->addWidget(heading(QStringLiteral("Kullanıcı Bilgileri"), this));
-    auto* user = new QFormLayout;
-    user->addRow(QStringLiteral("Kullanıcı Adı:"), kullaniciadi);
-    user->addRow(QStringLiteral("Şifre:"), sifre);
-    user->addRow(QStringLiteral("Mail:"), mail);
-    user->addRow(QStringLiteral("Kargo Ambar:"), kargoambar);
-    layout->addLayout(user);
+    auto* form = new QFormLayout;
+    form->addRow(heading(QStringLiteral("Firma Bilgileri"), this));
+    form->addRow(QStringLiteral("Firma Adı:"), firmaadi);
+    form->addRow(QStringLiteral("Adres:"), adres1);
+    form->addRow(QStringLiteral("Adres2:"), adres2);
+    form->addRow(QStringLiteral("İlçe/Şehir:"), pair(ilce, sehir, this));
+    form->addRow(QStringLiteral("Telefon/Fax:"), pair(telefon, fax, this));
+    form->addRow(QStringLiteral("Vergi Dairesi / No:"), pair(vd, vn, this));
+    form->addRow(QStringLiteral("Yetkili:"), yetkili);
+    form->addRow(heading(QStringLiteral("Kullanıcı Bilgileri"), this));
+    form->addRow(QStringLiteral("Kullanıcı Adı:"), kullaniciadi);
+    form->addRow(QStringLiteral("Şifre:"), sifre);
+    form->addRow(QStringLiteral("Mail:"), mail);
+    form->addRow(QStringLiteral("Kargo Ambar:"), kargoambar);
+    layout->addLayout(form);
     layout->addStretch();
     auto* buttons = new QHBoxLayout;
     Button2 = new QPushButton(QStringLiteral("Gönder"), this);
