@@ -81,14 +81,13 @@ int addUser(Store& store, const NewUser& u) {
                  .exec()
                  .next())
             throw vk::Error(QStringLiteral("Satıcı bulunamadı: %1").arg(u.representative));
-        Sql q(
-            store,
+        sirano = int(store.insertReturningKey(
             QStringLiteral("INSERT INTO kullanici(adi, sifre, tip, aktif, carino, satici_no, mail) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            QStringLiteral("sirano"),
             {u.name, u.password, u.type, u.active ? 1 : 0,
              u.dealer > 0 ? QVariant(u.dealer) : QVariant(),
-             u.representative > 0 ? QVariant(u.representative) : QVariant(), u.mail});
-        sirano = int(q.exec().lastInsertId());
+             u.representative > 0 ? QVariant(u.representative) : QVariant(), u.mail}));
     });
     return sirano;
 }

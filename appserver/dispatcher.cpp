@@ -9,6 +9,12 @@ Call::Call(const MethodSpec& spec, std::vector<WireValue> values, Store& store, 
     m_values.resize(spec.params.size() + 1);
 }
 
+void Call::checkMethod(MethodId id) const {
+    if (id != m_spec.id)
+        throw vk::Error(QStringLiteral("TServerMethods1.%1 başka bir yöntemin parametresini okudu")
+                            .arg(QString::fromLatin1(m_spec.name)));
+}
+
 QString Call::text(int pos) const {
     const auto* s = std::get_if<QString>(&m_values.at(pos));
     return s ? *s : QString();

@@ -3,6 +3,8 @@
 // Runs server methods by the shared catalogue: one handler per method; methods without a
 // handler answer that they are not supported here.
 
+#include "arguments.h"
+
 #include "core/gateway/methodcatalogue.h"
 #include "core/gateway/wirevalue.h"
 
@@ -10,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace vk::server {
@@ -34,7 +37,41 @@ public:
     const QString& peer() const { return m_origin.peer; } // the client's address
     const QString& sessionWorkstation() const { return m_origin.workstation; }
 
-    // Inputs; NULL reads as the empty text, 0, false or no record.
+    // A parameter of the running method by its name in arg::<method>, e.g.
+    // c.get(arg::SepetEkle2::miktar). NULL reads as the empty text, 0, false or no record.
+    template <MethodId M, int P, class T>
+    typename T::Value get(Arg<M, P, ArgDirection::In, T>) const {
+        checkMethod(M);
+        if constexpr (std::is_same_v<T, argtype::String> || std::is_same_v<T, argtype::Callback>)
+            return text(P);
+        else if constexpr (std::is_same_v<T, argtype::Int32>)
+            return int32(P);
+        else if constexpr (std::is_same_v<T, argtype::Double>)
+            return real(P);
+        else if constexpr (std::is_same_v<T, argtype::Boolean>)
+            return boolean(P);
+        else if constexpr (std::is_same_v<T, argtype::Object>)
+            return record(P);
+        else if constexpr (std::is_same_v<T, argtype::TSonucBilgisi>)
+            return record<::TSonucBilgisi>(P);
+        else
+            static_assert(!sizeof(T), "no input of this type is read by handlers");
+    }
+    // Sets an out-parameter of the running method by its name.
+    template <MethodId M, int P, class T>
+    void setOut(Arg<M, P, ArgDirection::Out, T>, typename T::Value value) {
+        checkMethod(M);
+        if constexpr (std::is_same_v<T, argtype::Int32>)
+            setOut(P, WireValue(qint64(value)));
+        else
+            setOut(P, WireValue(std::move(value)));
+    }
+
+    void setResult(WireValue value);
+    std::vector<WireValue>& values() { return m_values; }
+
+private:
+    // By position: only through the names above.
     QString text(int pos) const;
     qint32 int32(int pos) const;
     double real(int pos) const;
@@ -43,12 +80,9 @@ public:
     template <class R> const R* record(int pos) const {
         return dynamic_cast<const R*>(record(pos));
     }
-
     void setOut(int pos, WireValue value);
-    void setResult(WireValue value);
-    std::vector<WireValue>& values() { return m_values; }
+    void checkMethod(MethodId id) const; // a parameter of another method is a programming error
 
-private:
     const MethodSpec& m_spec;
     std::vector<WireValue> m_values; // parameter positions, then the result
     Store& m_store;

@@ -1,5 +1,7 @@
 #include "httpguard.h"
 
+#include "headertext.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -159,18 +161,10 @@ std::string lowered(std::string_view s) {
     return out;
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool hasToken(std::string_view list, std::string_view token) {
     while (!list.empty()) {
         const size_t comma = list.find(',');
-        if (lowered(trimmed(list.substr(0, comma))) == token)
+        if (lowered(trimmedHeaderText(list.substr(0, comma))) == token)
             return true;
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     }
@@ -232,7 +226,7 @@ Head inspectHead(std::string_view head, size_t maxBody) {
         if (name.empty() || name.find_first_of(" \t") != std::string_view::npos)
             return refuse(400, QStringLiteral("İstek başlığı geçersiz"));
         const std::string key = lowered(name);
-        const std::string_view value = trimmed(line.substr(colon + 1));
+        const std::string_view value = trimmedHeaderText(line.substr(colon + 1));
         if (key == "content-length") {
             if (value.empty() || value.size() > 15 ||
                 value.find_first_not_of("0123456789") != std::string_view::npos)

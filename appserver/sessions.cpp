@@ -1,5 +1,7 @@
 #include "sessions.h"
 
+#include "headertext.h"
+
 #include <QRandomGenerator>
 
 namespace vk::server {
@@ -7,14 +9,6 @@ namespace vk::server {
 namespace {
 
 constexpr qsizetype kLongestId = 64;
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size())
@@ -38,10 +32,10 @@ QByteArray sessionIdOf(std::string_view pragma) {
     constexpr std::string_view key = "dssession=";
     while (!pragma.empty()) {
         const size_t comma = pragma.find(',');
-        const std::string_view directive = trimmed(pragma.substr(0, comma));
+        const std::string_view directive = trimmedHeaderText(pragma.substr(0, comma));
         pragma = comma == std::string_view::npos ? std::string_view() : pragma.substr(comma + 1);
         if (startsWithNoCase(directive, key)) {
-            const std::string_view id = trimmed(directive.substr(key.size()));
+            const std::string_view id = trimmedHeaderText(directive.substr(key.size()));
             if (id.empty() || id.size() > size_t(kLongestId))
                 return {};
             return QByteArray(id.data(), qsizetype(id.size()));

@@ -150,12 +150,12 @@ int main(int argc, char** argv) {
     const int port = serve(server, db);
 
     TForm1 w;
-    w.bagc.setHostName(QStringLiteral("127.0.0.1"));
-    w.bagc.setPort(port);
-    w.bagc.Open();
-    TServerMethods1Client proxy(&w.bagc);
-    w.sbilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("BENCH-WS")));
-    w.applyUserType(vk::UserType(w.sbilgi.MusteriTipi()));
+    w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+    w.session().bagc().setPort(port);
+    w.session().bagc().Open();
+    TServerMethods1Client proxy(&w.session().bagc());
+    w.session().sbilgi().Kopyala(*proxy.BuyukGetir(QStringLiteral("BENCH-WS")));
+    w.applyUserType(vk::UserType(w.session().sbilgi().MusteriTipi()));
     w.resize(1400, 900);
     w.show();
 
@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
         QStringLiteral("YAG"),       QStringLiteral("HAVA"),   QStringLiteral("BUJI"),
         QStringLiteral("TAKIM"),     QStringLiteral("SETI")};
     int rowsSmall = 0, rowsLarge = 0;
-    const QString small = textNear(proxy, w.sbilgi, candidates, 1000, &rowsSmall);
-    const QString large = textNear(proxy, w.sbilgi, candidates, 10000, &rowsLarge);
-    w.bagc.Close();
+    const QString small = textNear(proxy, w.session().sbilgi(), candidates, 1000, &rowsSmall);
+    const QString large = textNear(proxy, w.session().sbilgi(), candidates, 10000, &rowsLarge);
+    w.session().bagc().Close();
     QCoreApplication::processEvents();
 
     // Memory first, on a fresh heap: the idle window, then the large result shown.

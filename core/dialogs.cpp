@@ -101,3 +101,11 @@ vk::DialogButton ShowDialog(const QString& message, vk::DialogKind kind, vk::Dia
         focus = buttons.list().first();
     return vk::dialogService().show(vk::DialogRequest{message, kind, buttons, focus});
 }
+
+namespace vk {
+
+void showGeneralError(const QString& text) {
+    ShowDialog(text, DialogKind::Error, DialogButton::OK, DialogButton::OK);
+}
+
+} // namespace vk

@@ -83,3 +83,9 @@ DialogService* setDialogService(DialogService* service);
 // The standard modal message dialog with Turkish titles and buttons; returns the button pressed.
 vk::DialogButton ShowDialog(const QString& message, vk::DialogKind kind, vk::DialogButtons buttons,
                             vk::DialogButton focus);
+
+namespace vk {
+// The general error display: a failure that no screen handles ends the user's action and is shown
+// with its own text; the program keeps running.
+void showGeneralError(const QString& text);
+} // namespace vk

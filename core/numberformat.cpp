@@ -133,6 +133,14 @@ QString formatFloat(QStringView pattern, double value, const QLocale& locale) {
 
 } // namespace vk
 
+namespace vk {
+
+QString formatAmount(double value, const QLocale& locale) {
+    return formatFloat(kAmountFormat, value, locale);
+}
+
+} // namespace vk
+
 double IkiHaneYuvarla(double x) {
     return vk::roundDecimal(x, 2);
 }

@@ -17,6 +17,11 @@ double roundDecimal(double x, int places);
 // decimal marks come from the locale. Text before or after the digits is kept.
 QString formatFloat(QStringView pattern, double value, const QLocale& locale = QLocale());
 
+// The display format of every amount: thousands grouped, always two decimals ("1.234,50").
+inline const QString kAmountFormat = QStringLiteral("#,###,##0.00");
+// An amount in that format.
+QString formatAmount(double value, const QLocale& locale = QLocale());
+
 } // namespace vk
 
 // Two-decimal rounding, halves away from zero: the rounding of every amount and running sum.

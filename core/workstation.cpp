@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <libudev.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <pwd.h>
@@ -58,7 +59,8 @@ std::optional<QByteArray> parseHardwareAddress(const QString& text) {
 
 class LinuxPlatform final : public WorkstationPlatform {
 public:
-    explicit LinuxPlatform(QString root) : m_root(std::move(root)) {}
+    LinuxPlatform(QString root, UdevSerial serials)
+        : m_root(std::move(root)), m_udevSerial(std::move(serials)) {}
 
     QString diskSerial() override {
         const QDir block(at(QStringLiteral("sys/block")));
@@ -76,7 +78,7 @@ public:
         }
         if (disks.isEmpty())
             return {};
-        return serialOf(block.filePath(disks.first())).toUpper();
+        return serialOf(block.filePath(disks.first()), disks.first()).toUpper();
     }
 
     QList<std::optional<QByteArray>> adapterAddresses() override {
@@ -165,24 +167,17 @@ private:
     QString at(const QString& relative) const { return QDir(m_root).filePath(relative); }
 
     // The serial from the first source that reports one: the device's own attribute, the
-    // virtio attribute, udev's database, then the SCSI unit serial number page.
-    QString serialOf(const QString& dev) const {
+    // virtio attribute, udev, then the SCSI unit serial number page.
+    QString serialOf(const QString& dev, const QString& name) const {
         for (const QString& file :
              {dev + QStringLiteral("/device/serial"), dev + QStringLiteral("/serial")}) {
             if (const auto bytes = readFile(file); bytes && !bytes->trimmed().isEmpty())
                 return QString::fromLatin1(bytes->trimmed());
         }
-        const QString majorMinor = readText(dev + QStringLiteral("/dev"));
-        if (!majorMinor.isEmpty()) {
-            if (const auto udev = readFile(at(QStringLiteral("run/udev/data/b") + majorMinor))) {
-                for (const QByteArray& line : udev->split('\n')) {
-                    if (line.startsWith("E:ID_SERIAL_SHORT=")) {
-                        const QByteArray v = line.mid(18).trimmed();
-                        if (!v.isEmpty())
-                            return QString::fromLatin1(v);
-                    }
-                }
-            }
+        if (m_udevSerial) {
+            const QString serial = m_udevSerial(name).trimmed();
+            if (!serial.isEmpty())
+                return serial;
         }
         if (const auto page = readFile(dev + QStringLiteral("/device/vpd_pg80"));
             page && page->size() > 4)
@@ -191,14 +186,30 @@ private:
     }
 
     QString m_root;
+    UdevSerial m_udevSerial;
 };
 
 WorkstationPlatform* g_platform = nullptr;
 
 } // namespace
 
-std::unique_ptr<WorkstationPlatform> createLinuxPlatform(const QString& root) {
-    return std::make_unique<LinuxPlatform>(root);
+QString udevSerial(const QString& blockDevice) {
+    udev* context = udev_new();
+    if (!context)
+        return {};
+    QString serial;
+    if (udev_device* device = udev_device_new_from_subsystem_sysname(
+            context, "block", blockDevice.toLatin1().constData())) {
+        if (const char* value = udev_device_get_property_value(device, "ID_SERIAL_SHORT"))
+            serial = QString::fromLatin1(value);
+        udev_device_unref(device);
+    }
+    udev_unref(context);
+    return serial;
+}
+
+std::unique_ptr<WorkstationPlatform> createLinuxPlatform(const QString& root, UdevSerial serials) {
+    return std::make_unique<LinuxPlatform>(root, std::move(serials));
 }
 
 WorkstationPlatform& workstationPlatform() {

@@ -1,14 +1,15 @@
 #pragma once
 
-// The platform seam behind the workstation facts. The Linux implementation reads sysfs, udev
-// data and the resolver under a root folder, so tests can point it at a fixture tree; tests can
-// also install a platform of their own.
+// The workstation facts and the platform seam behind them. The Linux implementation reads sysfs
+// and the resolver under a root folder, so tests can point it at a fixture tree, and asks udev
+// (libudev) for disk serials; tests can also install a platform of their own.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,7 +35,14 @@ public:
     virtual QStringList interfaceIpv4() = 0;
 };
 
-std::unique_ptr<WorkstationPlatform> createLinuxPlatform(const QString& root = QStringLiteral("/"));
+// udev's short serial (ID_SERIAL_SHORT) of a block device by its kernel name ("sda"); empty when
+// udev knows none. The system's asks libudev.
+using UdevSerial = std::function<QString(const QString& blockDevice)>;
+QString udevSerial(const QString& blockDevice);
+
+// The platform that reads sysfs under root, and udev's serials through the given lookup.
+std::unique_ptr<WorkstationPlatform> createLinuxPlatform(const QString& root = QStringLiteral("/"),
+                                                         UdevSerial serials = udevSerial);
 
 // The platform the workstation facts read (the system's unless a test installed another).
 WorkstationPlatform& workstationPlatform();

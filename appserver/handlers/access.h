@@ -2,6 +2,8 @@
 
 // Who is calling, for which dealer they may act, and on which terms that dealer buys.
 
+#include "core/usertype.h"
+
 #include "pricing/pricing.h"
 
 #include <QString>
@@ -19,8 +21,8 @@ struct Caller {
     int type = 0;          // 1, 2 representatives; 3, 4 dealers' users
     int discountClass = 0; // the dealer's cari.iskonto_sinifi
 
-    bool representative() const { return type == 1 || type == 2; }
-    bool seesCampaigns() const { return type != 4; }
+    bool representative() const { return vk::UserType(type).isRepresentative(); }
+    bool seesCampaigns() const { return vk::UserType(type).seesCampaigns(); }
 };
 
 // The active user of the workstation the login record names, when it may act for carino:

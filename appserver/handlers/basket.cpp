@@ -34,14 +34,12 @@ void checkQuantity(double miktar) {
 }
 
 // The terms a representative sends: today's where they ask the same price and rates, else set
-// by hand. SepetEkle2 and SepetGuncelle2 carry them at the same places.
+// by hand.
 struct SentTerms {
     ArticleTerms terms;
     bool byHand = false;
 };
-SentTerms sentTerms(const Call& c, const ArticleTerms& today) {
-    const double price = c.real(7);
-    const Rates rates = {c.real(8), c.real(11), c.real(12), c.real(13)};
+SentTerms sentTerms(double price, const Rates& rates, const ArticleTerms& today) {
     if (!(price >= 0))
         throw vk::Error(QStringLiteral("Fiyat 0'dan küçük olamaz"));
     for (double r : rates) {
@@ -150,7 +148,7 @@ void sepetVer2(Call& c) {
               lineTermsJoins() +
               QStringLiteral(" LEFT JOIN kullanici k ON k.sirano = b.veren_sirano"
                              " WHERE b.carino = ? ORDER BY b.sirano"),
-          {c.int32(0)});
+          {c.get(arg::SepetVer2::carino)});
     q.exec();
     while (q.next()) {
         const QDateTime zaman =
@@ -229,16 +227,19 @@ void sepetVer2(Call& c) {
 // rates stand, set by hand where they differ from the day's. Whether the line is a campaign's is
 // the catalogue's word, not the caller's.
 void sepetEkle2(Call& c) {
-    const int carino = c.int32(1);
-    const int stokno = c.int32(2);
-    const double miktar = c.real(5);
+    namespace p = arg::SepetEkle2;
+    const int carino = c.get(p::carino);
+    const int stokno = c.get(p::stokno);
+    const double miktar = c.get(p::miktar);
     c.store().write([&] {
-        const Caller caller = callerActingFor(c.store(), c.record<TSonucBilgisi>(0), carino);
+        const Caller caller = callerActingFor(c.store(), c.get(p::bilgim), carino);
         checkQuantity(miktar);
         const Article article = articleFor(c.store(), stokno, caller);
         SentTerms given{article.terms, false};
         if (caller.representative())
-            given = sentTerms(c, article.terms);
+            given = sentTerms(c.get(p::fiyat),
+                              {c.get(p::ind1), c.get(p::ind2), c.get(p::ind3), c.get(p::ind4)},
+                              article.terms);
         const ArticleTerms& t = given.terms;
         Sql line(c.store(),
                  QStringLiteral("SELECT sirano, miktar FROM sepet"
@@ -274,8 +275,8 @@ void sepetEkle2(Call& c) {
                            " COALESCE((SELECT sirano FROM kullanici WHERE sirano = ?), ?), 1, ?,"
                            " ?, ?)"),
             {carino, stokno, article.barkod, article.adi, miktar, article.kdv, t.price, t.listPrice,
-             t.rates[0], t.rates[1], t.rates[2], t.rates[3], t.campaign, c.int32(9), caller.user,
-             now(), given.byHand ? 1 : 0, caller.seesCampaigns() ? 1 : 0})
+             t.rates[0], t.rates[1], t.rates[2], t.rates[3], t.campaign, c.get(p::verenid),
+             caller.user, now(), given.byHand ? 1 : 0, caller.seesCampaigns() ? 1 : 0})
             .exec();
     });
     c.setResult(qint64(1));
@@ -285,13 +286,14 @@ void sepetEkle2(Call& c) {
 // differ from the day's terms. The client names the line's article by its code (its stokno is
 // 0); a caller that gives the stokno is held to it.
 void sepetGuncelle2(Call& c) {
-    const int carino = c.int32(1);
-    const int stokno = c.int32(2);
-    const QString barkod = c.text(3);
-    const int sirano = c.int32(10);
-    const double miktar = c.real(5);
+    namespace p = arg::SepetGuncelle2;
+    const int carino = c.get(p::carino);
+    const int stokno = c.get(p::stokno);
+    const QString barkod = c.get(p::barkod);
+    const int sirano = c.get(p::_sepetsirano);
+    const double miktar = c.get(p::miktar);
     c.store().write([&] {
-        const Caller caller = callerActingFor(c.store(), c.record<TSonucBilgisi>(0), carino);
+        const Caller caller = callerActingFor(c.store(), c.get(p::bilgim), carino);
         const BasketLine named = dealerLine(c.store(), sirano, carino);
         if ((stokno != 0 && stokno != named.stokno) ||
             (!barkod.isEmpty() && barkod != named.barkod))
@@ -308,7 +310,9 @@ void sepetGuncelle2(Call& c) {
             throw vk::Error(lineGone());
         checkQuantity(miktar);
         if (caller.representative()) {
-            const SentTerms given = sentTerms(c, lineTerms(line, 0).today);
+            const SentTerms given = sentTerms(
+                c.get(p::fiyat), {c.get(p::ind1), c.get(p::ind2), c.get(p::ind3), c.get(p::ind4)},
+                lineTerms(line, 0).today);
             const ArticleTerms& t = given.terms;
             Sql(c.store(),
                 QStringLiteral("UPDATE sepet SET miktar = ?, birimfiyat = ?, ilkfiyat = ?,"
@@ -329,8 +333,8 @@ void sepetGuncelle2(Call& c) {
 // The call names no dealer: a line that is gone is refused, and when the caller's session knows
 // its workstation, so is a line of a dealer it may not act for.
 void sepetSecimGuncelle(Call& c) {
-    const int sirano = c.int32(0);
-    const int secim = c.int32(1);
+    const int sirano = c.get(arg::SepetSecimGuncelle::sirano);
+    const int secim = c.get(arg::SepetSecimGuncelle::secim);
     if (secim != 0 && secim != 1)
         throw vk::Error(QStringLiteral("Seçim 0 ya da 1 olmalı"));
     c.store().write([&] {
@@ -348,10 +352,10 @@ void sepetSecimGuncelle(Call& c) {
 // Deletes a line. The client's note is the line's code, "-" and name: a note naming another
 // article's code refuses the deletion.
 void sepetSatirSil(Call& c) {
-    const auto* bilgi = c.record<TSonucBilgisi>(0);
+    const TSonucBilgisi* bilgi = c.get(arg::SepetSatirSil::bilgi);
     const int carino = bilgi ? bilgi->CARINO() : 0;
-    const int sirano = c.int32(1);
-    const QString note = c.text(2);
+    const int sirano = c.get(arg::SepetSatirSil::satirno);
+    const QString note = c.get(arg::SepetSatirSil::aciklamam);
     c.store().write([&] {
         const Caller caller = callerActingFor(c.store(), bilgi, carino);
         const BasketLine line = dealerLine(c.store(), sirano, carino);
@@ -364,7 +368,7 @@ void sepetSatirSil(Call& c) {
 }
 
 void sepetHepsiniSil(Call& c) {
-    const auto* bilgi = c.record<TSonucBilgisi>(0);
+    const TSonucBilgisi* bilgi = c.get(arg::SepetHepsiniSil::bilgi);
     const int carino = bilgi ? bilgi->CARINO() : 0;
     c.store().write([&] {
         const Caller caller = callerActingFor(c.store(), bilgi, carino);
@@ -382,7 +386,7 @@ void cariVadeGunGecmismiBul(Call& c) {
     Sql q(c.store(),
           QStringLiteral("SELECT borc, alacak, vade_tarihi FROM cari_hareket"
                          " WHERE carino = ? ORDER BY tarih, hareket_no"),
-          {c.int32(0)});
+          {c.get(arg::CariVadeGunGecmismiBul::carino)});
     q.exec();
     struct Invoice {
         double amount;
@@ -415,7 +419,7 @@ void cariVadeGunGecmismiBul(Call& c) {
         return;
     }
     c.setResult(QStringLiteral("Vadesi geçmiş %1 TL borcunuz bulunmaktadır (en eski %2 gün).")
-                    .arg(vk::formatFloat(u"#,###,##0.00", overdue, QLocale(QLocale::Turkish)))
+                    .arg(vk::formatAmount(overdue, QLocale(QLocale::Turkish)))
                     .arg(oldest.daysTo(today)));
 }
 

@@ -16,9 +16,8 @@ void registerCatalogueHandlers(Dispatcher& d); // StokAraGetir, ResimVer5
 void registerBasketHandlers(Dispatcher& d);
 // TeslimVer, KargoVer, KargolarVer, SiparisKaydet, CariDurumVer
 void registerOrderHandlers(Dispatcher& d);
-
-// The statement of a stock search through the full-text index (to look at its query plan).
-const QString& stockSearchStatement();
+// MobilCariBilgisiGetir, MailGonserCariNormal, MailGonserCari
+void registerMessagingHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

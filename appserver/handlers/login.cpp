@@ -4,13 +4,15 @@
 #include "dispatcher.h"
 #include "store/store.h"
 
+#include "core/version.h"
+
 namespace vk::server {
 
 int expectedClientVersion(Store& store) {
     Sql q(store, QStringLiteral("SELECT deger FROM ayar WHERE anahtar = 'beklenen_versiyon'"));
     bool ok = false;
     const int v = q.exec().scalar().toString().toInt(&ok);
-    return ok ? v : 6;
+    return ok ? v : vk::kClientVersion;
 }
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 // An unknown workstation gets a record with FVarmi false; the expected version is always set,
 // because the client checks the version before anything else.
 void buyukGetir(Call& c) {
-    const QString id = c.text(0);
+    const QString id = c.get(arg::BuyukGetir::idsi);
     auto record = std::make_unique<TSonucBilgisi>();
     record->setBILGISAYARID(id);
     record->setVersion(expectedClientVersion(c.store()));

@@ -65,7 +65,7 @@ void kargolarVer(Call& c) {
         {{"ADI", FieldType::String}, {"SIRANO", FieldType::Integer}, {"UYARI", FieldType::String}},
         QStringLiteral("SELECT adi, sirano, uyari FROM kargo_firma"
                        " WHERE kargo_turu_id = ? ORDER BY sira, sirano"),
-        {c.int32(0)}));
+        {c.get(arg::KargolarVer::gn)}));
 }
 
 bool exists(Store& store, const QString& statement, int id) {
@@ -91,28 +91,29 @@ bool choicesHold(Store& store, int teslim, int kargoTuru, int kargoFirma, int ve
 // answers false and changes nothing. The selection is read inside the write transaction, so the
 // same basket sent twice at once makes one order.
 void siparisKaydet(Call& c) {
-    const int carino = c.int32(1);
-    const int teslim = c.int32(2);
-    const int kargoTuru = c.int32(3);
-    const QString aciklama = c.text(4);
-    const int veren = c.int32(5);
-    const int kargoFirma = c.int32(6);
+    namespace p = arg::SiparisKaydet;
+    const int carino = c.get(p::_carino);
+    const int teslim = c.get(p::_teslim);
+    const int kargoTuru = c.get(p::_kargo);
+    const QString aciklama = c.get(p::_aciklama);
+    const int veren = c.get(p::_verenid);
+    const int kargoFirma = c.get(p::_kargoyeni);
     bool saved = false;
     c.store().write([&] {
         Store& store = c.store();
-        const Caller caller = callerActingFor(store, c.record<TSonucBilgisi>(0), carino);
+        const Caller caller = callerActingFor(store, c.get(p::BB), carino);
         if (!choicesHold(store, teslim, kargoTuru, kargoFirma, veren))
             return;
         if (!exists(store, QStringLiteral("SELECT 1 FROM sepet WHERE carino = ? AND sec = 1"),
                     carino))
             return;
 
-        Sql order(store,
-                  QStringLiteral("INSERT INTO siparis(carino, tarih, veren_sirano, teslim_id,"
-                                 " kargo_turu_id, kargo_firma_id, aciklama, durum, kur, kurtl)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, 2, 'TL', 1)"),
-                  {carino, now(), veren, teslim, kargoTuru, kargoFirma, aciklama});
-        const qint64 idno = order.exec().lastInsertId();
+        const qint64 idno = store.insertReturningKey(
+            QStringLiteral("INSERT INTO siparis(carino, tarih, veren_sirano, teslim_id,"
+                           " kargo_turu_id, kargo_firma_id, aciklama, durum, kur, kurtl)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, 2, 'TL', 1)"),
+            QStringLiteral("idno"),
+            {carino, now(), veren, teslim, kargoTuru, kargoFirma, aciklama});
         Sql lines(store,
                   QStringLiteral("SELECT b.sirano, b.stokno, b.barkod, b.stokadi, b.miktar, s.kdv,"
                                  " b.veren_sirano, ") +
@@ -161,7 +162,7 @@ void siparisKaydet(Call& c) {
 
 // The dealer's balance, debit less credit over the statement, as the client shows amounts.
 void cariDurumVer(Call& c) {
-    const int carino = c.int32(0);
+    const int carino = c.get(arg::CariDurumVer::carino);
     Sql q(c.store(),
           QStringLiteral("SELECT (SELECT COALESCE(SUM(borc), 0) - COALESCE(SUM(alacak), 0)"
                          " FROM cari_hareket WHERE carino = c.carino)"
@@ -170,7 +171,7 @@ void cariDurumVer(Call& c) {
     const QVariant balance = q.exec().scalar();
     if (!balance.isValid())
         throw vk::Error(QStringLiteral("Cari bulunamadı"));
-    c.setResult(vk::formatFloat(u"#,###,##0.00", balance.toDouble(), QLocale(QLocale::Turkish)));
+    c.setResult(vk::formatAmount(balance.toDouble(), QLocale(QLocale::Turkish)));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <QHash>
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace vk::server {
@@ -14,7 +16,6 @@ namespace vk::server {
 namespace {
 
 constexpr int kMaxColours = 256;
-constexpr int kMaxCode = 4096; // 12-bit LZW codes
 
 struct Palette {
     QList<QRgb> colours;    // padded with black to a power of two
@@ -118,7 +119,8 @@ uchar nearest(const QList<QRgb>& palette, QRgb c) {
 }
 
 // One palette for all frames: the colours themselves when there are few enough, else a median
-// cut of them.
+// cut of them. (giflib's GifQuantizeBuffer cuts on five bits per channel and leaves colours up
+// to twice as far from their source.)
 Palette buildPalette(const QList<QImage>& frames) {
     std::vector<ColourCount> histogram; // in order of first appearance
     QHash<QRgb, size_t> slot;
@@ -156,93 +158,24 @@ Palette buildPalette(const QList<QImage>& frames) {
     return palette;
 }
 
-class BitPacker {
-public:
-    explicit BitPacker(QByteArray& out) : m_out(out) {}
-    void put(int code, int width) {
-        m_bits |= static_cast<quint32>(code) << m_count;
-        m_count += width;
-        while (m_count >= 8) {
-            m_out.append(static_cast<char>(m_bits & 0xff));
-            m_bits >>= 8;
-            m_count -= 8;
-        }
-    }
-    void flush() {
-        if (m_count > 0)
-            m_out.append(static_cast<char>(m_bits & 0xff));
-        m_bits = 0;
-        m_count = 0;
-    }
+[[noreturn]] void fail(int code) {
+    throw Error(QStringLiteral("GIF yazılamadı: %1").arg(QString::fromUtf8(GifErrorString(code))));
+}
 
-private:
-    QByteArray& m_out;
-    quint32 m_bits = 0;
-    int m_count = 0;
+int appendTo(GifFileType* gif, const GifByteType* data, int length) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
 };
-
-// Variable-width LZW as GIF decoders expect it: the width grows when the decoder's table
-// reaches the next power of two, and a clear code restarts the table once it is full.
-QByteArray compress(const QByteArray& indices, int minCodeSize) {
-    const int clearCode = 1 << minCodeSize;
-    const int endCode = clearCode + 1;
-    QByteArray packed;
-    BitPacker bits(packed);
-    std::unordered_map<quint32, int> table; // (prefix code << 8 | index) -> code
-    table.reserve(kMaxCode * 2);
-    int width = minCodeSize + 1;
-    int next = endCode + 1;
-    const auto grow = [&] {
-        ++next;
-        if (next > (1 << width) && width < 12)
-            ++width;
-    };
-
-    bits.put(clearCode, width);
-    const auto* px = reinterpret_cast<const uchar*>(indices.constData());
-    int prefix = px[0];
-    for (qsizetype i = 1; i < indices.size(); ++i) {
-        const int k = px[i];
-        const quint32 key = static_cast<quint32>(prefix) << 8 | static_cast<quint32>(k);
-        const auto it = table.find(key);
-        if (it != table.end()) {
-            prefix = it->second;
-            continue;
-        }
-        bits.put(prefix, width);
-        if (next < kMaxCode) {
-            table.emplace(key, next);
-            grow();
-        } else {
-            bits.put(clearCode, width);
-            table.clear();
-            width = minCodeSize + 1;
-            next = endCode + 1;
-        }
-        prefix = k;
-    }
-    bits.put(prefix, width);
-    // The decoder adds an entry for the last code too, which may widen the end code.
-    if (next < kMaxCode)
-        grow();
-    bits.put(endCode, width);
-    bits.flush();
-    return packed;
-}
-
-void putWord(QByteArray& out, int value) {
-    out.append(static_cast<char>(value & 0xff));
-    out.append(static_cast<char>((value >> 8) & 0xff));
-}
-
-void putSubBlocks(QByteArray& out, const QByteArray& data) {
-    for (qsizetype pos = 0; pos < data.size(); pos += 255) {
-        const qsizetype n = std::min<qsizetype>(255, data.size() - pos);
-        out.append(static_cast<char>(n));
-        out.append(data.constData() + pos, n);
-    }
-    out.append('\0');
-}
+struct MapDeleter {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
 
 } // namespace
 
@@ -261,49 +194,58 @@ QByteArray writeAnimatedGif(const QList<QImage>& frames, int delayCentiseconds) 
         rgb.append(frame.convertToFormat(QImage::Format_RGB32));
     }
     const Palette palette = buildPalette(rgb);
-    const int minCodeSize = std::max(2, palette.bits);
-    const int delay = std::clamp(delayCentiseconds, 0, 0xffff);
+    std::vector<GifColorType> table;
+    for (QRgb c : palette.colours)
+        table.push_back({GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
+    const std::unique_ptr<ColorMapObject, MapDeleter> map(
+        GifMakeMapObject(int(table.size()), table.data()));
+    if (!map)
+        throw Error(QStringLiteral("GIF renk tablosu oluşturulamadı"));
 
-    QByteArray out("GIF89a");
-    putWord(out, size.width());
-    putWord(out, size.height());
-    out.append(static_cast<char>(0x80 | 0x70 | (palette.bits - 1))); // global table, 8-bit
-    out.append('\0');                                                // background index
-    out.append('\0');                                                // square pixels
-    for (QRgb c : palette.colours) {
-        out.append(static_cast<char>(qRed(c)));
-        out.append(static_cast<char>(qGreen(c)));
-        out.append(static_cast<char>(qBlue(c)));
-    }
+    QByteArray out;
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&out, appendTo, &error));
+    if (!gif)
+        fail(error);
+    EGifSetGifVersion(gif.get(), true);
+    if (EGifPutScreenDesc(gif.get(), size.width(), size.height(), 8, 0, map.get()) != GIF_OK)
+        fail(gif->Error);
     if (rgb.size() > 1) {
-        out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01", 16);
-        putWord(out, 0); // loop forever
-        out.append('\0');
+        // The application extension that makes the animation loop forever.
+        static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A',
+                                               'P', 'E', '2', '.', '0'};
+        static const GifByteType loop[] = {1, 0, 0};
+        if (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+            EGifPutExtensionBlock(gif.get(), sizeof netscape, netscape) != GIF_OK ||
+            EGifPutExtensionBlock(gif.get(), sizeof loop, loop) != GIF_OK ||
+            EGifPutExtensionTrailer(gif.get()) != GIF_OK)
+            fail(gif->Error);
     }
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT; // each frame covers the last
+    control.UserInputFlag = false;
+    control.DelayTime = std::clamp(delayCentiseconds, 0, 0xffff);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    const size_t extensionLength = EGifGCBToExtension(&control, extension);
 
-    QByteArray indices(qsizetype(size.width()) * size.height(), Qt::Uninitialized);
-    for (const QImage& frame : rgb) {
-        out.append("\x21\xf9\x04\x04", 4); // graphic control: keep the frame, no transparency
-        putWord(out, delay);
-        out.append("\0\0", 2);
-
-        out.append('\x2c');
-        putWord(out, 0);
-        putWord(out, 0);
-        putWord(out, size.width());
-        putWord(out, size.height());
-        out.append('\0'); // no local table, not interlaced
-
-        char* dst = indices.data();
+    std::vector<GifByteType> line(size_t(size.width()));
+    for (const QImage& frame : std::as_const(rgb)) {
+        if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, int(extensionLength), extension) !=
+                GIF_OK ||
+            EGifPutImageDesc(gif.get(), 0, 0, size.width(), size.height(), false, nullptr) !=
+                GIF_OK)
+            fail(gif->Error);
         for (int y = 0; y < size.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            const auto* pixels = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
             for (int x = 0; x < size.width(); ++x)
-                *dst++ = static_cast<char>(palette.map.value(line[x] | 0xff000000u));
+                line[size_t(x)] = palette.map.value(pixels[x] | 0xff000000u);
+            if (EGifPutLine(gif.get(), line.data(), size.width()) != GIF_OK)
+                fail(gif->Error);
         }
-        out.append(static_cast<char>(minCodeSize));
-        putSubBlocks(out, compress(indices, minCodeSize));
     }
-    out.append('\x3b');
+    if (EGifCloseFile(gif.release(), &error) != GIF_OK)
+        fail(error);
     return out;
 }
 

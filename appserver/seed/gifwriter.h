@@ -1,6 +1,6 @@
 #pragma once
 
-// A GIF89a encoder: Qt reads GIF but does not write it.
+// Animated GIFs for the banners, written with giflib (Qt reads GIF but does not write it).
 
 #include <QByteArray>
 #include <QImage>

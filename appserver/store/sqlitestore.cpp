@@ -1,6 +1,6 @@
 #include "store/sqlitestore.h"
 
-#include "store/schema.h"
+#include "store/sqliteschema.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -155,14 +155,6 @@ void SqliteStore::rollback(QSqlDatabase& db) {
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
-int SqliteStore::schemaVersion() {
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT version FROM schema_version")) || !q.next())
-        return 0;
-    return q.value(0).toInt();
-}
-
 namespace {
 
 sqlite3* nativeHandle(const QSqlDatabase& db) {
@@ -180,7 +172,8 @@ class NativeStatement {
 public:
     NativeStatement(sqlite3* db, const QString& text) : m_db(db), m_text(text) {
         const QByteArray utf8 = text.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) !=
+            SQLITE_OK)
             fail();
     }
     ~NativeStatement() { sqlite3_finalize(m_stmt); }
@@ -199,14 +192,17 @@ public:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
-            rc = v.isNull() ? sqlite3_bind_null(m_stmt, i) : sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+            rc = v.isNull() ? sqlite3_bind_null(m_stmt, i)
+                            : sqlite3_bind_int64(m_stmt, i, v.toLongLong());
             break;
         case QMetaType::Double:
-            rc = v.isNull() ? sqlite3_bind_null(m_stmt, i) : sqlite3_bind_double(m_stmt, i, v.toDouble());
+            rc = v.isNull() ? sqlite3_bind_null(m_stmt, i)
+                            : sqlite3_bind_double(m_stmt, i, v.toDouble());
             break;
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(m_stmt, i, b.constData(), sqlite3_uint64(b.size()),
+                                     SQLITE_TRANSIENT);
             break;
         }
         default: {
@@ -254,7 +250,8 @@ public:
             return QVariant();
         case SQLITE_BLOB: {
             const void* data = sqlite3_column_blob(m_stmt, i);
-            return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, i)));
+            return QVariant(
+                QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, i)));
         }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
@@ -281,25 +278,38 @@ void SqliteStore::forEachRow(const QString& statement, const QVariantList& value
         fn(row);
 }
 
-int SqliteStore::migrate() {
-    const auto migrations = schemaMigrations();
-    int version = schemaVersion();
-    if (version > int(migrations.size()))
-        throw StoreError(QStringLiteral("Veritabanı şeması (%1) bu sunucudan yeni (%2)")
-                             .arg(version)
-                             .arg(migrations.size()));
-    for (; version < int(migrations.size()); ++version) {
-        write([&] {
-            QSqlDatabase db = connection();
-            for (const char* statement : migrations[version])
-                execOrThrow(db, QString::fromUtf8(statement));
-            execOrThrow(db, QStringLiteral("DELETE FROM schema_version"));
-            execOrThrow(
-                db,
-                QStringLiteral("INSERT INTO schema_version(version) VALUES (%1)").arg(version + 1));
-        });
-    }
-    return version;
+const Migrations& SqliteStore::migrations() const {
+    return sqliteMigrations();
+}
+
+qint64 SqliteStore::insertReturningKey(const QString& statement, const QString&,
+                                       const QVariantList& values) {
+    Sql q(*this, statement);
+    for (const QVariant& v : values)
+        q.bind(v);
+    return q.exec().lastInsertId();
+}
+
+// Row by row through the triggers the index takes several times as long as one pass after the
+// articles. Merging its segments while it is built (automerge) slows the pass and hardly changes
+// what searches read; it is back at its default after.
+void SqliteStore::writeManyArticles(const std::function<void()>& fn) {
+    Sql list(*this, QStringLiteral("SELECT name, sql FROM sqlite_master"
+                                   " WHERE type = 'trigger' AND tbl_name = 'stok'"));
+    list.exec();
+    QList<std::pair<QString, QString>> triggers;
+    while (list.next())
+        triggers.append({list.value(0).toString(), list.value(1).toString()});
+    for (const auto& [name, sql] : std::as_const(triggers))
+        execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    fn();
+    const QString setting =
+        QStringLiteral("INSERT INTO stok_ara(stok_ara, rank) VALUES ('automerge', ?)");
+    Sql(*this, setting, {0}).exec();
+    Sql(*this, QStringLiteral("INSERT INTO stok_ara(stok_ara) VALUES ('rebuild')")).exec();
+    Sql(*this, setting, {4}).exec();
+    for (const auto& [name, sql] : std::as_const(triggers))
+        execute(sql);
 }
 
 } // namespace vk::server

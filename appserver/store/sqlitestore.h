@@ -1,7 +1,8 @@
 #pragma once
 
 // SQLite through QtSql: one connection per thread, WAL journal, immediate write transactions.
-// Bulk reads go to SQLite's own interface on the same connection.
+// Bulk reads go to SQLite's own interface on the same connection. The stock search runs on an
+// FTS5 trigram index of the search columns.
 
 #include "store/store.h"
 
@@ -25,8 +26,14 @@ public:
     void releaseStatement(const QString& statement, QSqlQuery* query) override;
     void forEachRow(const QString& statement, const QVariantList& values,
                     const std::function<void(const Row&)>& fn) override;
-    int migrate() override;
-    int schemaVersion() override;
+    qint64 insertReturningKey(const QString& statement, const QString& keyColumn,
+                              const QVariantList& values) override;
+    void searchStock(const StockSearch& search, const std::function<void(const Row&)>& fn) override;
+    void writeManyArticles(const std::function<void()>& fn) override;
+    const Migrations& migrations() const override;
+
+    // The statement of a stock search through the full-text index (to look at its query plan).
+    static const QString& indexedSearchStatement();
 
 protected:
     void begin(QSqlDatabase& db) override;

@@ -4,6 +4,39 @@
 
 namespace vk::server {
 
+void Store::execute(const QString& statement) {
+    QSqlQuery q(connection());
+    if (!q.exec(statement))
+        throw StoreError(
+            QStringLiteral("SQL çalıştırılamadı: %1 [%2]").arg(q.lastError().text(), statement));
+}
+
+int Store::schemaVersion() {
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("SELECT version FROM schema_version")) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+int Store::migrate() {
+    const Migrations& steps = migrations();
+    int version = schemaVersion();
+    if (version > int(steps.size()))
+        throw StoreError(QStringLiteral("Veritabanı şeması (%1) bu sunucudan yeni (%2)")
+                             .arg(version)
+                             .arg(steps.size()));
+    for (; version < int(steps.size()); ++version) {
+        write([&] {
+            for (const char* statement : steps[size_t(version)])
+                execute(QString::fromUtf8(statement));
+            execute(QStringLiteral("DELETE FROM schema_version"));
+            execute(
+                QStringLiteral("INSERT INTO schema_version(version) VALUES (%1)").arg(version + 1));
+        });
+    }
+    return version;
+}
+
 void Store::write(const std::function<void()>& fn) {
     QSqlDatabase db = connection();
     begin(db);

@@ -1,8 +1,10 @@
 #pragma once
 
-// The application server's storage seam. Business code talks SQL with bound parameters through
-// this interface; a backend supplies connections (one per worker thread), write transactions
-// and the schema. SQLite is the backend today; a PostgreSQL one can follow behind the same calls.
+// The application server's storage seam. Business code talks plain SQL with bound parameters
+// through this interface; what differs between database engines is a backend's: connections (one
+// per worker thread), write transactions, the schema and its migrations, the stock search, and
+// the key of a row just inserted. SQLite is the backend today; another one is a new subclass with
+// its own migrations.
 
 #include "core/errors.h"
 
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace vk::server {
 
@@ -30,6 +33,65 @@ public:
     virtual double real(int i) const = 0;
     virtual qint64 integer(int i) const = 0;
 };
+
+// A stock search taken apart into code keys and folded words (the catalogue handler's rules).
+// An article matches when every word is in one of its code keys (arama_kod) or in its folded
+// names (arama_ad). Rows come ranked: an article with a code key equal to wholeKey first, then
+// one with a code key starting with it, then one with the first or any other word's key in its
+// code keys, then the ones matched by their names alone; within a rank by barkod, then stokno.
+struct StockSearch {
+    struct Word {
+        QString key;    // searchCodeKey of the word, never empty
+        QString folded; // the word as foldSearchText gives it
+    };
+    QString wholeKey;      // searchCodeKey of the whole text
+    QList<Word> words;     // distinct, in the order typed; at least one
+    int limit = 0;         // at most this many rows
+    int discountClass = 0; // the rates read are this dealer class's
+};
+
+// The columns of a stock search row, in order: the article's, then its rates for the class
+// (from the article's own chain, else its main group's, else 0).
+enum StockColumn : int {
+    kStokno,
+    kDurum,
+    kOem1,
+    kOem2,
+    kOem3,
+    kOem4,
+    kOemno,
+    kBarkod,
+    kAdi,
+    kDigeradi,
+    kFinishkod,
+    kUreticikodu,
+    kOzelkod,
+    kDpkod,
+    kPkod,
+    kBarkodno,
+    kMarka,
+    kModel,
+    kAnagrup,
+    kBirim,
+    kResimvar,
+    kKalan,
+    kAlinansiparis,
+    kVerilensiparis,
+    kKdv,
+    kListefiyat,
+    kKampfiyat,
+    kKampanya,
+    kYeni,
+    kInd1,
+    kInd2,
+    kInd3,
+    kInd4,
+    kStockColumnCount
+};
+
+// The schema as a list of migrations; migration i (counted from 0) takes version i to i + 1.
+// Each migration is a list of single SQL statements in the backend's dialect.
+using Migrations = std::vector<std::vector<const char*>>;
 
 class Store {
 public:
@@ -55,11 +117,32 @@ public:
     // throws (the exception passes on). Transactions do not nest.
     void write(const std::function<void()>& fn);
 
-    // Brings the schema to the newest version; returns the version reached.
-    virtual int migrate() = 0;
-    virtual int schemaVersion() = 0;
+    // Runs an INSERT of one row with its values bound and answers the key the row was given in
+    // keyColumn (the table's generated primary key).
+    virtual qint64 insertReturningKey(const QString& statement, const QString& keyColumn,
+                                      const QVariantList& values) = 0;
+
+    // The articles matching a search, ranked (see StockSearch), each row with the columns of
+    // StockColumn, handed to fn in order.
+    virtual void searchStock(const StockSearch& search,
+                             const std::function<void(const Row&)>& fn) = 0;
+
+    // Runs fn, which writes many articles inside a write transaction; a backend may bring its
+    // search index up to date once afterwards instead of row by row.
+    virtual void writeManyArticles(const std::function<void()>& fn) { fn(); }
+
+    // The backend's schema migrations.
+    virtual const Migrations& migrations() const = 0;
+
+    // Brings the schema to the newest version, each migration in a transaction of its own;
+    // returns the version reached. A schema newer than the backend's raises StoreError.
+    int migrate();
+    int schemaVersion(); // 0 for an empty database
 
 protected:
+    // Runs one statement without binding or caching it (schema changes, transaction control).
+    void execute(const QString& statement);
+
     virtual void begin(QSqlDatabase& db) = 0;
     virtual void commit(QSqlDatabase& db) = 0;
     virtual void rollback(QSqlDatabase& db) = 0;
@@ -83,6 +166,8 @@ public:
     QVariant value(int i) const { return m_query->value(i); }
     QVariant value(const QString& name) const { return m_query->value(name); }
     QSqlQuery& query() { return *m_query; }
+    // The key SQLite gave the row just inserted: for tests that know their store. Code that runs
+    // on any backend uses Store::insertReturningKey.
     qint64 lastInsertId() const { return m_query->lastInsertId().toLongLong(); }
     int rowsAffected() const { return m_query->numRowsAffected(); }
 

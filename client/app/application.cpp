@@ -1,19 +1,11 @@
 #include "app/application.h"
 
-#include "core/dialogs.h"
-#include "core/errors.h"
-
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 namespace vk {
-
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
-
-void showGeneralError(const QString& text) {
-    ShowDialog(text, DialogKind::Error, DialogButton::OK, DialogButton::OK);
-}
 
 bool installStandardTranslations(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
@@ -24,17 +16,6 @@ bool installStandardTranslations(QCoreApplication& app) {
         return false;
     }
     return QCoreApplication::installTranslator(translator);
-}
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const vk::Error& e) {
-        showGeneralError(e.text());
-    } catch (const std::exception& e) {
-        showGeneralError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
 }
 
 } // namespace vk

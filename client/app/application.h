@@ -1,21 +1,10 @@
 #pragma once
 
-// The program's application object: the general error display — a failure that no screen
-// handles ends the user's action and is shown with its own text; the program keeps running.
+// What the program's application object needs besides the visual style.
 
-#include <QApplication>
+class QCoreApplication;
 
 namespace vk {
-
-class Application : public QApplication {
-    Q_OBJECT
-public:
-    Application(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
-};
-
-// Shows a failure's text as an error dialog.
-void showGeneralError(const QString& text);
 
 // Loads Qt's own Turkish translation so that standard dialogs, context menus and buttons speak
 // the dealer's language. Returns false when the translation is not installed.

@@ -8,11 +8,12 @@
 #include "widgets/appicons.h"
 #include "widgets/foregroundwait.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QScreen>
 
 int main(int argc, char** argv) {
-    vk::Application app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velkor Otomotiv Parts B2B"));
     QGuiApplication::setWindowIcon(vk::appIcon(vk::AppIcon::Basket));
     vk::applyVisualStyle(app);

@@ -1,15 +1,17 @@
 #include "app/unit1.h"
-#include "app/application.h"
 
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
+#include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
-#include "catalogue/stokayarintiU.h"
 #include "common/deployment.h"
 #include "common/programend.h"
 #include "core/dialogs.h"
+#include "core/useraction.h"
 #include "core/workstation.h"
 #include "login/girisformu.h"
+#include "messaging/kullanicikayitu.h"
+#include "messaging/mailformu.h"
 #include "widgets/appicons.h"
 #include "widgets/busyindicator.h"
 #include "widgets/elidedlabel.h"
@@ -72,19 +74,58 @@ TForm1::TForm1() {
 
     resize(1280, 800);
 
-    m_stockList = new StockListPage(this);
-    m_basket = new BasketPage(this);
-    m_payment = new PaymentPage(this);
-    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
-        if (sPageControl1->page(index) == ssepet)
-            m_basket->ssepetShow();
-        else if (sPageControl1->page(index) == ss)
-            m_payment->ssShow();
-    });
+    wirePages();
     araedit->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The pages hold on to the session and the basket: they go first.
+TForm1::~TForm1() {
+    delete takeCentralWidget();
+}
+
+// The pages speak only through their signals; here they meet the search bar, the tabs and the
+// busy indicators.
+void TForm1::wirePages() {
+    connect(searchBar, &SearchBar::searchRequested, m_stockList,
+            [this](const QString& text) { vk::runUserAction([&] { m_stockList->search(text); }); });
+    connect(searchBar, &SearchBar::clearRequested, m_stockList, &StockListPage::SpeedButton1Click);
+    connect(m_stockList, &StockListPage::searchingChanged, this, [this](bool searching) {
+        searchBar->setSearching(searching);
+        if (searching)
+            gifstokara->start();
+        else
+            gifstokara->stop();
+    });
+    connect(m_stockList, &StockListPage::focusSearchRequested, searchBar,
+            &SearchBar::selectAndFocus);
+    connect(m_stockList, &StockListPage::showRequested, this,
+            [this] { sPageControl1->setCurrentPage(sstoklistesi); });
+    connect(m_stockList, &StockListPage::countChanged, this,
+            [this](const QString& c) { setCountCaption(sstoklistesi, c); });
+
+    connect(m_basket, &BasketPage::countChanged, this,
+            [this](const QString& c) { setCountCaption(ssepet, c); });
+    connect(m_basket, &BasketPage::focusSearchRequested, searchBar,
+            &SearchBar::selectAndFocusIfIdle);
+
+    connect(m_payment, &PaymentPage::stockListRequested, this,
+            [this] { sPageControl1->setCurrentPage(sstoklistesi); });
+
+    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
+        vk::runUserAction([&] {
+            if (sPageControl1->page(index) == ssepet)
+                m_basket->ssepetShow();
+            else if (sPageControl1->page(index) == ss)
+                m_payment->ssShow();
+        });
+    });
+    // Another dealer: the header names it (the basket and the stock list follow on their own).
+    connect(&m_session, &vk::Session::customerChanged, this, &TForm1::AnaBilgiAl);
+}
+
+void TForm1::setCountCaption(QWidget* page, const QString& caption) {
+    sPageControl1->setTabCaption(sPageControl1->indexOf(page), caption);
+}
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -148,9 +189,10 @@ QWidget* TForm1::buildHeader() {
     genelMenu->addSeparator();
     R1 = genelMenu->addAction(vk::appIcon(vk::AppIcon::Reports), QStringLiteral("Raporlar"));
     R1->setVisible(false);
-    // Mail, password requests and reports come with their own windows.
-    for (QAction* later : {M1, N4, R1})
-        later->setEnabled(false);
+    // The reports come with their own window.
+    R1->setEnabled(false);
+    connect(M1, &QAction::triggered, this, vk::userAction([this] { M1Click(); }));
+    connect(N4, &QAction::triggered, this, vk::userAction([this] { N4Click(); }));
     connect(G1, &QAction::triggered, this, &TForm1::G1Click);
     connect(webSiteItem, &QAction::triggered, this, &TForm1::webSiteClick);
 
@@ -179,24 +221,9 @@ QWidget* TForm1::buildSearchBar() {
     auto* icon = new QLabel(bar);
     icon->setPixmap(vk::appIcon(vk::AppIcon::Search).pixmap(28, 28));
     row->addWidget(icon);
-    araedit = new QLineEdit(bar);
-    araedit->setFixedWidth(340);
-    araedit->setFont(pixelFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 20));
-    araedit->setPlaceholderText(QStringLiteral("Parça kodu, OEM no veya ad"));
-    araedit->setAccessibleName(QStringLiteral("Stok arama"));
-    row->addWidget(araedit);
-
-    SpeedButton2 = new QToolButton(bar);
-    SpeedButton2->setIcon(vk::appIcon(vk::AppIcon::Search));
-    SpeedButton2->setToolTip(QStringLiteral("Ara"));
-    SpeedButton1 = new QToolButton(bar);
-    SpeedButton1->setIcon(vk::appIcon(vk::AppIcon::Clear));
-    SpeedButton1->setToolTip(QStringLiteral("Temizle"));
-    for (QToolButton* b : {SpeedButton2, SpeedButton1}) {
-        b->setIconSize(QSize(28, 28));
-        b->setAccessibleName(b->toolTip());
-        row->addWidget(b);
-    }
+    searchBar = new SearchBar(bar);
+    araedit = searchBar->araedit;
+    row->addWidget(searchBar);
 
     musteritus =
         new QPushButton(vk::appIcon(vk::AppIcon::Customer), QStringLiteral("Başka Cari Seç"), bar);
@@ -237,7 +264,14 @@ void TForm1::buildTabs() {
         {&ss, "ss", vk::AppIcon::VirtualPos, QStringLiteral("Sanal Pos")},
     };
     for (const Page& p : pages) {
-        *p.member = new QWidget;
+        if (p.member == &sstoklistesi)
+            *p.member = m_stockList = new StockListPage(m_session, m_basketData);
+        else if (p.member == &ssepet)
+            *p.member = m_basket = new BasketPage(m_session, m_basketData);
+        else if (p.member == &ss)
+            *p.member = m_payment = new PaymentPage(m_session);
+        else
+            *p.member = new QWidget;
         (*p.member)->setObjectName(QString::fromLatin1(p.name));
         sPageControl1->addTab(*p.member, vk::appIcon(p.icon), p.caption);
     }
@@ -297,13 +331,14 @@ QWidget* TForm1::buildBottom() {
 bool TForm1::FormCreate() {
     _acilisadet = 0;
     setWindowTitle(QStringLiteral("Velkor Otomotiv Parts B2B Programı"));
+    TSonucBilgisi& sbilgi = m_session.sbilgi();
     sbilgi.setBilgiSayarAdi(GetWorkstationName());
     sbilgi.setBilgisayarKullanici(GetWorkstationUser());
     sbilgi.setIcip(GetLocalIp());
     sbilgi.setBILGISAYARID(GetMachineId());
     const vk::Deployment& d = vk::deployment();
-    bagc.setHostName(d.serverHost);
-    bagc.setPort(d.serverPort);
+    m_session.bagc().setHostName(d.serverHost);
+    m_session.bagc().setPort(d.serverPort);
     webSiteItem->setText(d.webSiteUrl);
     if (!GirisYap())
         return false;
@@ -312,12 +347,12 @@ bool TForm1::FormCreate() {
 }
 
 bool TForm1::GirisYap() {
-    Tgirisform login(&bagc, &sbilgi);
+    Tgirisform login(&m_session.bagc(), &m_session.sbilgi());
     if (login.exec() != QDialog::Accepted) {
         vk::endProgram();
         return false;
     }
-    if (sbilgi.Disip().trimmed().isEmpty()) {
+    if (m_session.sbilgi().Disip().trimmed().isEmpty()) {
         // The program cannot go on without the public address; it says why before it ends.
         vk::showGeneralError(QStringLiteral(
             "Bilgisayarın dış IP adresi alınamadı, program kapatılacak. Lütfen internet "
@@ -325,7 +360,7 @@ bool TForm1::GirisYap() {
         vk::endProgram();
         return false;
     }
-    applyUserType(vk::UserType(sbilgi.MusteriTipi()));
+    applyUserType(m_session.userType());
     return true;
 }
 
@@ -337,20 +372,8 @@ void TForm1::applyUserType(const vk::UserType& type) {
     m_basket->applyUserType(type);
 }
 
-void TForm1::SepetiYenile() {
-    m_basket->SepetiYenile();
-}
-
-DetailContext TForm1::detailContext() {
-    DetailContext ctx;
-    ctx.bagc = &bagc;
-    ctx.sbilgi = &sbilgi;
-    ctx.SepetiYenile = [this] { SepetiYenile(); };
-    ctx.owner = this;
-    return ctx;
-}
-
 void TForm1::AnaBilgiAl() {
+    const TSonucBilgisi& sbilgi = m_session.sbilgi();
     kullanicilbl->setText(sbilgi.ADI());
     cariadilbl->setText(sbilgi.CariAdi());
     saticilbl->setText(sbilgi.SaticiAdi() + QStringLiteral(" Telefonu: ") + sbilgi.SaticiTelefon() +
@@ -396,14 +419,23 @@ void TForm1::AcilisReklamGoster() {
     // The opening adverts window comes with the promotional content.
 }
 
+void TForm1::M1Click() {
+    Tmailform mail(m_session, this);
+    mail.exec();
+}
+
+void TForm1::N4Click() {
+    Tkullanicikayit request(m_session, this);
+    request.exec();
+}
+
 void TForm1::G1Click() {
     close();
 }
 
 void TForm1::webSiteClick() {
     vk::openExternally(QUrl(vk::deployment().webSiteUrl));
-    araedit->selectAll();
-    araedit->setFocus();
+    searchBar->selectAndFocus();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -4,8 +4,8 @@
 // search bar, the nine tabs, the stock-state legend and the scrolling text at the bottom. Its
 // creation logs in, adapts the window to the user type and starts the start-up load.
 
-#include "core/gateway/baglantiu.h"
-#include "core/gateway/connection.h"
+#include "core/basket.h"
+#include "core/session.h"
 #include "core/usertype.h"
 
 #include <QMainWindow>
@@ -14,8 +14,8 @@
 
 class BasketPage;
 class PaymentPage;
+class SearchBar;
 class StockListPage;
-struct DetailContext;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -45,15 +45,13 @@ public:
     void startStartupLoad();
     bool startupLoadRunning() const { return m_startupRunning; }
 
-    // The tabs' own parts, and what they share through the main window.
+    // What every page shares: the login record and the connection, and the basket.
+    vk::Session& session() { return m_session; }
+    vk::Basket& basket() { return m_basketData; }
     StockListPage* stockListPage() const { return m_stockList; }
     BasketPage* basketPage() const { return m_basket; }
     PaymentPage* paymentPage() const { return m_payment; }
-    void SepetiYenile();
-    DetailContext detailContext();
 
-    TSonucBilgisi sbilgi;
-    vk::ServerConnection bagc;
     int _acilisadet = 0;
 
     // Header.
@@ -71,10 +69,9 @@ public:
     QLabel* RxGIFAnimator2; // the banner strip, no height until a banner arrives
 
     // Search bar.
-    QLineEdit* araedit;
-    QToolButton* SpeedButton2; // "Ara"
-    QToolButton* SpeedButton1; // "Temizle"
-    QPushButton* musteritus;   // "Başka Cari Seç"
+    SearchBar* searchBar;    // the search box araedit, "Ara" and "Temizle"
+    QLineEdit* araedit;      // the search bar's box
+    QPushButton* musteritus; // "Başka Cari Seç"
     vk::BusyIndicator* gifstokara;
     vk::BusyIndicator* gifyeniler;
     vk::BusyIndicator* gifkampanyali;
@@ -82,7 +79,8 @@ public:
     vk::BusyIndicator* gifonceki;
     vk::BusyIndicator* gifekstre;
 
-    // Tabs.
+    // Tabs; the first, second and last are the pages of the stock list, the basket and the
+    // card payment.
     vk::TabControl* sPageControl1;
     QWidget* sstoklistesi;
     QWidget* ssepet;
@@ -109,12 +107,18 @@ private:
     QWidget* buildLegend();
     QWidget* buildBottom();
     void buildTabs();
+    void wirePages();
+    void setCountCaption(QWidget* page, const QString& caption);
+    void M1Click(); // "Mail Gönder"
+    void N4Click(); // "Şifre Değiştirme İsteği"
     void G1Click();
     void webSiteClick();
     // The start-up load's steps, run one after another off the UI thread.
     QList<std::function<void()>> startupSteps();
     void startupLoadFinished();
 
+    vk::Session m_session;
+    vk::Basket m_basketData{m_session};
     bool m_startupRunning = false;
     QWidget* m_header = nullptr;
     QLabel* m_logo = nullptr;

@@ -1,6 +1,6 @@
 #include "basket/basketpage.h"
 
-#include "app/unit1.h"
+#include "basket/basketlayout.h"
 #include "basket/onaysip.h"
 #include "basket/ordersubmit.h"
 #include "catalogue/stokayarintiU.h"
@@ -10,11 +10,12 @@
 #include "core/gateway/memtable.h"
 #include "core/gateway/proxim.h"
 #include "core/numberformat.h"
+#include "core/session.h"
+#include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
 #include "widgets/datagrid.h"
 #include "widgets/radiogroup.h"
-#include "widgets/tabcontrol.h"
 #include "widgets/task.h"
 
 #include <QComboBox>
@@ -69,36 +70,11 @@ private:
     }
 };
 
-const QString kAmount = QStringLiteral("#,###,##0.00");
-
-vk::GridColumn col(const char* field, const QString& caption, bool visible, bool offered,
-                   int weight, int width = 84) {
-    vk::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.visible = visible;
-    c.offered = offered;
-    c.weight = weight;
-    c.designWidth = width;
-    return c;
-}
-
-// Closes the main connection however the call ends.
-struct CloseAfter {
-    vk::ServerConnection* connection;
-    ~CloseAfter() { connection->Close(); }
-};
-
-std::unique_ptr<TSonucBilgisi> copyOf(const TSonucBilgisi& r) {
-    auto c = std::make_unique<TSonucBilgisi>();
-    c->Kopyala(r);
-    return c;
-}
-
 } // namespace
 
-BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
-    QWidget* page = form->ssepet;
+BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent)
+    : QWidget(parent), sepet(basket.sepet()), m_session(session), m_basket(basket) {
+    QWidget* page = this;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -106,14 +82,14 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     cxGridDBTableView1 = new vk::DataGrid(page);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     const QString none;
-    vk::GridColumn sec = col("SEC", QStringLiteral("Seç"), true, false, 1, 74);
+    vk::GridColumn sec = vk::gridColumn("SEC", QStringLiteral("Seç")).notOffered().sized(74);
     sec.kind = vk::GridColumn::Kind::CheckBox;
     sec.searchable = false;
     sec.alignment = Qt::AlignCenter;
     vk::GridColumn indirimYazi =
-        col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), true, true, 2, 100);
+        vk::gridColumn("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2).sized(100);
     indirimYazi.alignment = Qt::AlignCenter;
-    vk::GridColumn durum = col("DURUM", QStringLiteral("Durum"), true, true, 1, 74);
+    vk::GridColumn durum = vk::gridColumn("DURUM", QStringLiteral("Durum")).sized(74);
     durum.kind = vk::GridColumn::Kind::Icon;
     for (int code = 0; code <= 6; ++code)
         durum.icons.insert(code, vk::stockStateIcon(code));
@@ -121,57 +97,57 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     durum.alignment = Qt::AlignCenter;
     cxGridDBTableView1->setColumns({
         sec,
-        col("VERILISTARIHI", QStringLiteral("Sipariş Tarihi"), true, true, 1),
-        col("SIRANO", none, false, false, 0),
-        col("SIPARISNO", QStringLiteral("Sipariş No"), false, true, 0),
-        col("CARINO", none, false, false, 0),
-        col("TARIH", QStringLiteral("Tarih"), false, true, 1),
-        col("AKTAR", none, false, false, 0),
-        col("STOKNO", none, false, false, 0),
-        col("BARKOD", QStringLiteral("Barkod"), true, true, 2, 196),
-        col("FINISHKOD", QStringLiteral("FinishKod"), true, true, 2, 169),
-        col("OEMNO", QStringLiteral("OEMNo"), true, true, 2, 178),
-        col("STOKADI", QStringLiteral("Stok Açıklama"), true, true, 3, 291),
-        col("MIKTAR", QStringLiteral("Miktar"), true, true, 1),
-        col("BIRIMFIYAT", QStringLiteral("Birim Fiyat"), true, true, 1),
-        col("TUTAR", QStringLiteral("Tutar"), true, true, 1),
+        vk::gridColumn("VERILISTARIHI", QStringLiteral("Sipariş Tarihi")),
+        vk::gridColumn("SIRANO", none, 0).hidden().notOffered(),
+        vk::gridColumn("SIPARISNO", QStringLiteral("Sipariş No"), 0).hidden(),
+        vk::gridColumn("CARINO", none, 0).hidden().notOffered(),
+        vk::gridColumn("TARIH", QStringLiteral("Tarih")).hidden(),
+        vk::gridColumn("AKTAR", none, 0).hidden().notOffered(),
+        vk::gridColumn("STOKNO", none, 0).hidden().notOffered(),
+        vk::gridColumn("BARKOD", QStringLiteral("Barkod"), 2).sized(196),
+        vk::gridColumn("FINISHKOD", QStringLiteral("FinishKod"), 2).sized(169),
+        vk::gridColumn("OEMNO", QStringLiteral("OEMNo"), 2).sized(178),
+        vk::gridColumn("STOKADI", QStringLiteral("Stok Açıklama"), 3).sized(291),
+        vk::gridColumn("MIKTAR", QStringLiteral("Miktar")),
+        vk::gridColumn("BIRIMFIYAT", QStringLiteral("Birim Fiyat")),
+        vk::gridColumn("TUTAR", QStringLiteral("Tutar")),
         indirimYazi,
-        col("INDIRIMORANI1", QStringLiteral("İndirim Oranı %"), false, false, 1),
-        col("INDIRIMORANI2", none, false, false, 1),
-        col("INDIRIMORANI3", none, false, false, 1),
-        col("INDIRIMTUTAR", QStringLiteral("İndirim Tutar"), false, false, 1),
-        col("NETBIRIMFIYAT", QStringLiteral("Net Fiyat"), true, true, 1),
-        col("KDV", none, false, true, 1),
-        col("VERGITUTARI", QStringLiteral("Vergi Tutarı"), true, true, 1),
-        col("NETTUTAR", QStringLiteral("Net Tutar"), true, true, 1),
-        col("KUR", QStringLiteral("Kur"), false, true, 1, 44),
-        col("KURTL", none, false, false, 1),
-        col("VERENIDNO", none, false, false, 1),
-        col("SAAT", QStringLiteral("Saat"), false, true, 1),
-        col("TESLIMID", none, false, false, 1),
-        col("KARGOID", none, false, false, 1),
-        col("ACIKLAMA", QStringLiteral("Açıklama"), false, true, 1),
-        col("IDNO", none, false, false, 1),
-        col("VERENSIRANO", none, false, false, 1),
-        col("VEREN", QStringLiteral("Veren"), true, true, 1, 133),
-        col("CARIKOD", QStringLiteral("Cari Kod"), false, false, 1, 204),
-        col("CARIADI", QStringLiteral("Cari Adı"), false, false, 1, 404),
-        col("OEM1", none, false, true, 1, 244),
-        col("OEM2", none, false, true, 1, 244),
-        col("OEM3", none, false, true, 1, 244),
-        col("OEM4", none, false, true, 1, 244),
-        col("STOK_STOKNO", none, false, false, 1),
-        col("URETICIKODU", none, false, false, 1, 404),
-        col("DIGERADI", none, false, true, 1, 404),
-        col("DPKOD", none, false, true, 1, 404),
-        col("MARKA", QStringLiteral("Marka"), false, true, 1, 404),
-        col("MODEL", QStringLiteral("Model"), false, true, 1, 404),
-        col("ANAGRUP", QStringLiteral("Ana Grup"), false, true, 1, 404),
-        col("OZELKOD", QStringLiteral("Özel Kod"), false, true, 1, 204),
-        col("PKOD", none, false, true, 1, 404),
+        vk::gridColumn("INDIRIMORANI1", QStringLiteral("İndirim Oranı %")).hidden().notOffered(),
+        vk::gridColumn("INDIRIMORANI2", none).hidden().notOffered(),
+        vk::gridColumn("INDIRIMORANI3", none).hidden().notOffered(),
+        vk::gridColumn("INDIRIMTUTAR", QStringLiteral("İndirim Tutar")).hidden().notOffered(),
+        vk::gridColumn("NETBIRIMFIYAT", QStringLiteral("Net Fiyat")),
+        vk::gridColumn("KDV", none).hidden(),
+        vk::gridColumn("VERGITUTARI", QStringLiteral("Vergi Tutarı")),
+        vk::gridColumn("NETTUTAR", QStringLiteral("Net Tutar")),
+        vk::gridColumn("KUR", QStringLiteral("Kur")).hidden().sized(44),
+        vk::gridColumn("KURTL", none).hidden().notOffered(),
+        vk::gridColumn("VERENIDNO", none).hidden().notOffered(),
+        vk::gridColumn("SAAT", QStringLiteral("Saat")).hidden(),
+        vk::gridColumn("TESLIMID", none).hidden().notOffered(),
+        vk::gridColumn("KARGOID", none).hidden().notOffered(),
+        vk::gridColumn("ACIKLAMA", QStringLiteral("Açıklama")).hidden(),
+        vk::gridColumn("IDNO", none).hidden().notOffered(),
+        vk::gridColumn("VERENSIRANO", none).hidden().notOffered(),
+        vk::gridColumn("VEREN", QStringLiteral("Veren")).sized(133),
+        vk::gridColumn("CARIKOD", QStringLiteral("Cari Kod")).hidden().notOffered().sized(204),
+        vk::gridColumn("CARIADI", QStringLiteral("Cari Adı")).hidden().notOffered().sized(404),
+        vk::gridColumn("OEM1", none).hidden().sized(244),
+        vk::gridColumn("OEM2", none).hidden().sized(244),
+        vk::gridColumn("OEM3", none).hidden().sized(244),
+        vk::gridColumn("OEM4", none).hidden().sized(244),
+        vk::gridColumn("STOK_STOKNO", none).hidden().notOffered(),
+        vk::gridColumn("URETICIKODU", none).hidden().notOffered().sized(404),
+        vk::gridColumn("DIGERADI", none).hidden().sized(404),
+        vk::gridColumn("DPKOD", none).hidden().sized(404),
+        vk::gridColumn("MARKA", QStringLiteral("Marka")).hidden().sized(404),
+        vk::gridColumn("MODEL", QStringLiteral("Model")).hidden().sized(404),
+        vk::gridColumn("ANAGRUP", QStringLiteral("Ana Grup")).hidden().sized(404),
+        vk::gridColumn("OZELKOD", QStringLiteral("Özel Kod")).hidden().sized(204),
+        vk::gridColumn("PKOD", none).hidden().sized(404),
         durum,
-        col("KALAN", QStringLiteral("Kalan"), false, false, 1, 74),
-        col("INDIRIMORANI4", none, false, true, 0),
+        vk::gridColumn("KALAN", QStringLiteral("Kalan")).hidden().notOffered().sized(74),
+        vk::gridColumn("INDIRIMORANI4", none, 0).hidden(),
     });
     cxGridDBTableView1->setHeaderHeight(40);
     cxGridDBTableView1->setRowHeight(40);
@@ -189,10 +165,11 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     popup->addSeparator();
     HepsiniSil1 = popup->addAction(vk::appIcon(vk::AppIcon::Close), QStringLiteral("Hepsini Sil"));
     cxGridDBTableView1->setContextMenu(popup);
-    connect(Deitir1, &QAction::triggered, this, &BasketPage::Deitir1Click);
-    connect(SatrSil1, &QAction::triggered, this, &BasketPage::SatrSil1Click);
-    connect(HepsiniSil1, &QAction::triggered, this, &BasketPage::HepsiniSil1Click);
-    connect(cxGridDBTableView1, &vk::DataGrid::rowDoubleClicked, this, [this] { Deitir1Click(); });
+    connect(Deitir1, &QAction::triggered, this, vk::userAction([this] { Deitir1Click(); }));
+    connect(SatrSil1, &QAction::triggered, this, vk::userAction([this] { SatrSil1Click(); }));
+    connect(HepsiniSil1, &QAction::triggered, this, vk::userAction([this] { HepsiniSil1Click(); }));
+    connect(cxGridDBTableView1, &vk::DataGrid::rowDoubleClicked, this,
+            vk::userAction([this] { Deitir1Click(); }));
     connect(cxGridDBTableView1, &vk::DataGrid::resized, this, [this] {
         if (cxGridDBTableView1->isEnabled())
             SepetKolonGenislikAyarla();
@@ -219,8 +196,8 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     stripRow->addSpacing(16);
     stripRow->addWidget(lbluyarbakiye, 1, Qt::AlignVCenter);
     layout->addWidget(strip);
-    connect(Button4, &QPushButton::clicked, this, &BasketPage::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &BasketPage::Button5Click);
+    connect(Button4, &QPushButton::clicked, this, vk::userAction([this] { Button4Click(); }));
+    connect(Button5, &QPushButton::clicked, this, vk::userAction([this] { Button5Click(); }));
 
     // The bottom panel: delivery, cargo type, cargo firm, the note with the totals, the buttons.
     // On a screen too narrow for it (below 1024 pixels) it scrolls sideways; nothing in it ever
@@ -288,11 +265,12 @@ BasketPage::BasketPage(TForm1* form) : QObject(form), m_form(form) {
     bottomScroll->setPanel(bottomPanel);
     layout->addWidget(bottomScroll);
 
-    connect(boxkargo, &vk::RadioGroup::clicked, this, &BasketPage::boxkargoClick);
+    connect(boxkargo, &vk::RadioGroup::clicked, this, vk::userAction([this] { boxkargoClick(); }));
     connect(kargocombo, &QComboBox::currentIndexChanged, this, &BasketPage::kargocomboChange);
-    connect(Button1, &QPushButton::clicked, this, &BasketPage::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &BasketPage::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, vk::userAction([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, vk::userAction([this] { Button2Click(); }));
 
+    connect(&basket, &vk::Basket::changed, this, &BasketPage::basketChanged);
     SepetToplamHesapla();
 }
 
@@ -338,11 +316,6 @@ void BasketPage::applyUserType(const vk::UserType& type) {
     }
 }
 
-void BasketPage::setCaption(int lines) {
-    m_form->sPageControl1->setTabCaption(m_form->sPageControl1->indexOf(m_form->ssepet),
-                                         countCaption(lines, QStringLiteral("Sepet")));
-}
-
 void BasketPage::ssepetShow() {
     CariBakiyeUyariBak();
     SepetiYenile();
@@ -350,22 +323,14 @@ void BasketPage::ssepetShow() {
 }
 
 void BasketPage::SepetiYenile() {
-    const std::unique_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    if (!EnsureConnected(*clone, 1))
-        return;
-    {
-        TServerMethods1Client proxy(clone.get());
-        vk::DataPacket packet = proxy.SepetVer2(m_form->sbilgi.CARINO());
-        cxGridDBTableView1->beginUpdate();
-        vk::loadFromDataPacket(sepet, std::move(packet));
-        FormatFloatFields(sepet);
-        cxGridDBTableView1->endUpdate();
-    }
-    // Best-fit widths depend on the lines; fitted to an empty basket they would cut every value.
+    m_basket.reload();
+}
+
+// After every reload: the widths (best fit depends on the lines), the tab's count, the totals.
+void BasketPage::basketChanged() {
     if (cxGridDBTableView1->isEnabled())
         SepetKolonGenislikAyarla();
-    clone->Close();
-    setCaption(sepet.recordCount());
+    emit countChanged(countCaption(sepet.recordCount(), QStringLiteral("Sepet")));
     SepetToplamHesapla();
 }
 
@@ -374,11 +339,11 @@ BasketTotals BasketPage::SepetToplamHesapla() {
     const BasketTotals t = ::SepetToplamHesapla(sepet);
     cxGridDBTableView1->endUpdate();
     const QLocale locale;
-    aratoplaml->setText(vk::formatFloat(kAmount, t.toplam, locale));
-    indiriml->setText(vk::formatFloat(kAmount, t.indirim, locale));
-    nettutarl->setText(vk::formatFloat(kAmount, t.araToplam, locale));
-    vergil->setText(vk::formatFloat(kAmount, t.vergi, locale));
-    geneltoplaml->setText(vk::formatFloat(kAmount, t.genelToplam, locale));
+    aratoplaml->setText(vk::formatAmount(t.toplam, locale));
+    indiriml->setText(vk::formatAmount(t.indirim, locale));
+    nettutarl->setText(vk::formatAmount(t.araToplam, locale));
+    vergil->setText(vk::formatAmount(t.vergi, locale));
+    geneltoplaml->setText(vk::formatAmount(t.genelToplam, locale));
     m_indirimCaption->setVisible(t.showIndirim);
     indiriml->setVisible(t.showIndirim);
     m_vergiCaption->setVisible(t.showVergi);
@@ -387,17 +352,7 @@ BasketTotals BasketPage::SepetToplamHesapla() {
 }
 
 bool BasketPage::SepetSecimYaz(int sirano, int secim) {
-    const std::unique_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    if (!EnsureConnected(*clone, 1))
-        return false;
-    try {
-        TServerMethods1Client proxy(clone.get());
-        proxy.SepetSecimGuncelle(sirano, secim);
-    } catch (const vk::Error&) {
-        return false;
-    }
-    clone->Close();
-    return true;
+    return m_basket.setSelection(sirano, secim);
 }
 
 void BasketPage::setAllSelections(int value) {
@@ -415,14 +370,11 @@ void BasketPage::setAllSelections(int value) {
         cxGridDBTableView1->endUpdate();
     }
     SepetToplamHesapla();
-    if (m_form->araedit->isEnabled()) {
-        m_form->araedit->selectAll();
-        m_form->araedit->setFocus();
-    }
+    emit focusSearchRequested();
 }
 
 void BasketPage::SepetKolonGenislikAyarla() {
-    const QScreen* screen = m_form->screen();
+    const QScreen* screen = this->screen();
     if (basketUsesWeights(screen ? screen->geometry().width() : 0))
         cxGridDBTableView1->applyWeights(cxGridDBTableView1->width(), 30);
     else
@@ -430,22 +382,25 @@ void BasketPage::SepetKolonGenislikAyarla() {
 }
 
 void BasketPage::CariBakiyeUyariBak() {
-    std::shared_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    const int carino = m_form->sbilgi.CARINO();
+    std::shared_ptr<vk::ServerConnection> clone = m_session.clone();
+    const int carino = m_session.carino();
     ++m_warnings;
     vk::runTask(
         this,
         [clone, carino]() -> std::optional<QString> {
-            if (!EnsureConnected(*clone, 0))
-                return std::nullopt; // the line keeps its text
+            QString text;
             try {
-                TServerMethods1Client proxy(clone.get());
-                const QString text = proxy.CariVadeGunGecmismiBul(carino);
-                clone->Close();
-                return text;
+                if (!vk::Session::callOn(
+                        *clone,
+                        [&](TServerMethods1Client& proxy) {
+                            text = proxy.CariVadeGunGecmismiBul(carino);
+                        },
+                        vk::ConnectFailure::Silent))
+                    return std::nullopt; // the line keeps its text
             } catch (const vk::Error&) {
                 return QString();
             }
+            return text;
         },
         [this](const std::optional<QString>& text) {
             --m_warnings;
@@ -461,8 +416,7 @@ void BasketPage::Deitir1Click() {
     const int sirano = sepet.value(row, u"SIRANO").toInt();
     sepet.Locate(u"SIRANO", sirano);
     if (cxGridDBTableView1->focusedField().compare(u"SEC", Qt::CaseInsensitive) != 0) {
-        DetailContext ctx = m_form->detailContext();
-        SepetSatiriAc(ctx, sepet, sirano);
+        SepetSatiriAc(m_basket, sirano, window());
         return;
     }
     const int value = sepet.value(sepet.currentRow(), u"SEC").toInt() == 0 ? 1 : 0;
@@ -484,14 +438,8 @@ void BasketPage::SatrSil1Click() {
     const int current = sepet.currentRow();
     const QString note = sepet.displayText(current, sepet.requireField(u"BARKOD")) + u'-' +
                          sepet.displayText(current, sepet.requireField(u"STOKADI"));
-    auto copy = copyOf(m_form->sbilgi);
-    if (!EnsureConnected(m_form->bagc, 1))
+    if (!m_basket.deleteLine(sirano, note))
         return;
-    {
-        CloseAfter close{&m_form->bagc};
-        TServerMethods1Client proxy(&m_form->bagc);
-        proxy.SepetSatirSil(std::move(copy), sirano, note);
-    }
     SepetiYenile();
     ShowDialog(QStringLiteral("Satır silindi !"), vk::DialogKind::Information, vk::DialogButton::OK,
                vk::DialogButton::OK);
@@ -504,56 +452,46 @@ void BasketPage::HepsiniSil1Click() {
                    vk::DialogButton::Yes | vk::DialogButton::No,
                    vk::DialogButton::No) != vk::DialogButton::Yes)
         return;
-    auto copy = copyOf(m_form->sbilgi);
-    if (!EnsureConnected(m_form->bagc, 1))
+    if (!m_basket.clear())
         return;
-    {
-        CloseAfter close{&m_form->bagc};
-        TServerMethods1Client proxy(&m_form->bagc);
-        proxy.SepetHepsiniSil(std::move(copy));
-        ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information,
-                   vk::DialogButton::OK, vk::DialogButton::OK);
-    }
+    ShowDialog(QStringLiteral("Sepet Silindi !"), vk::DialogKind::Information, vk::DialogButton::OK,
+               vk::DialogButton::OK);
     SepetiYenile();
 }
 
 void BasketPage::TeslimKargoDoldur() {
-    const std::unique_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    if (!EnsureConnected(*clone, 1))
-        return;
     // Results are read by position: column 0 the id, column 1 the name.
     auto fill = [](vk::RadioGroup* group, vk::TableReader* reader) {
         group->clear();
         while (reader && reader->columnCount() >= 2 && reader->next())
             group->addItem(reader->value(1).toString(), reader->value(0).toInt());
     };
-    {
-        TServerMethods1Client proxy(clone.get());
-        fill(teslimbox, proxy.TeslimVer());
-    }
-    teslimbox->setItemIndex(teslimbox->count() > 1 ? 1 : teslimbox->count() - 1);
-    {
-        TServerMethods1Client proxy(clone.get());
-        fill(boxkargo, proxy.KargoVer());
-    }
-    boxkargo->setItemIndex(-1);
-    clone->Close();
+    const std::shared_ptr<vk::ServerConnection> clone = m_session.clone();
+    const bool reached = vk::Session::callOn(
+        *clone,
+        [&](TServerMethods1Client& proxy) {
+            fill(teslimbox, proxy.TeslimVer());
+            teslimbox->setItemIndex(teslimbox->count() > 1 ? 1 : teslimbox->count() - 1);
+            TServerMethods1Client cargo(clone.get()); // a new gateway object on the same clone
+            fill(boxkargo, cargo.KargoVer());
+            boxkargo->setItemIndex(-1);
+        },
+        vk::ConnectFailure::Report);
+    if (!reached)
+        return;
     // The groups keep their designed widths unless an option's text needs more.
     teslimbox->setFixedWidth(std::max(135, teslimbox->widthForTexts()));
     boxkargo->setFixedWidth(std::max(208, boxkargo->widthForTexts()));
 }
 
 void BasketPage::KargoFirmalariDoldur(int kargoTuru) {
-    if (!EnsureConnected(m_form->bagc, 1))
+    // The list and the table change together or not at all: the firm is found by position.
+    vk::MemTable firms;
+    if (!m_session.call([&](TServerMethods1Client& proxy) {
+            vk::loadFromReader(firms, *proxy.KargolarVer(kargoTuru));
+        }))
         return;
-    {
-        // The list and the table change together or not at all: the firm is found by position.
-        vk::MemTable firms;
-        CloseAfter close{&m_form->bagc};
-        TServerMethods1Client proxy(&m_form->bagc);
-        vk::loadFromReader(firms, *proxy.KargolarVer(kargoTuru));
-        kargo.assign(firms.data());
-    }
+    kargo.assign(firms.data());
     const QSignalBlocker quiet(kargocombo);
     kargocombo->clear();
     kargocombo->addItem(QStringLiteral(" "));
@@ -590,12 +528,12 @@ void BasketPage::Button1Click() {
     const int teslim = teslimbox->chosenId();
     const int kargoTuru = boxkargo->chosenId();
 
-    TONAYSIP onay(m_form);
-    onay.Label2->setText(
-        orderSummaryText({m_form->sbilgi.ADI(), m_form->sbilgi.CariAdi(), teslimbox->chosenText(),
-                          boxkargo->chosenText(), geneltoplaml->text(), kargocombo->currentText(),
-                          aciklamagir->toPlainText()})
-            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    TONAYSIP onay(window());
+    const TSonucBilgisi& sbilgi = m_session.sbilgi();
+    onay.Label2->setText(orderSummaryText({sbilgi.ADI(), sbilgi.CariAdi(), teslimbox->chosenText(),
+                                           boxkargo->chosenText(), geneltoplaml->text(),
+                                           kargocombo->currentText(), aciklamagir->toPlainText()})
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (onay.exec() != QDialog::Accepted)
         return;
     if (SiparisGonder(kargoFirma, kargoTuru, teslim)) {
@@ -610,13 +548,7 @@ void BasketPage::Button1Click() {
 }
 
 bool BasketPage::SiparisGonder(int kargoFirma, int kargoTuru, int teslim) {
-    auto copy = copyOf(m_form->sbilgi);
-    if (!EnsureConnected(m_form->bagc, 1))
-        return false;
-    CloseAfter close{&m_form->bagc};
-    TServerMethods1Client proxy(&m_form->bagc);
-    return proxy.SiparisKaydet(std::move(copy), m_form->sbilgi.CARINO(), teslim, kargoTuru,
-                               aciklamagir->toPlainText(), m_form->sbilgi.Sirano(), kargoFirma);
+    return m_basket.submitOrder(teslim, kargoTuru, aciklamagir->toPlainText(), kargoFirma);
 }
 
 void BasketPage::Button2Click() {

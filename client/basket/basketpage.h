@@ -4,11 +4,11 @@
 // selected lines, line changes and deletions, the overdue-payment warning, and sending the
 // selected lines as an order with its delivery, cargo type, cargo firm and note.
 
-#include "basket/baskettotals.h"
+#include "core/basket.h"
 #include "core/gateway/memtable.h"
 #include "core/usertype.h"
 
-#include <QObject>
+#include <QWidget>
 
 class QAction;
 class QComboBox;
@@ -17,21 +17,20 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QWidget;
-class TForm1;
 
 namespace vk {
 class DataGrid;
 class RadioGroup;
+class Session;
 } // namespace vk
 
-class BasketPage : public QObject {
+class BasketPage : public QWidget {
     Q_OBJECT
 public:
-    explicit BasketPage(TForm1* form);
+    BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent = nullptr);
     ~BasketPage() override;
 
-    vk::MemTable sepet;
+    vk::MemTable& sepet; // the basket's table
     vk::DataGrid* cxGridDBTableView1;
     QPushButton* Button4; // "Hepsini Seç"
     QPushButton* Button5; // "Seçimleri Kaldır"
@@ -82,12 +81,17 @@ public:
 
     bool warningRunning() const { return m_warnings > 0; }
 
+signals:
+    void countChanged(const QString& countCaption); // the tab's caption, "3=Sepet"
+    void focusSearchRequested(); // the search box gets the focus when no search runs
+
 private:
     void setAllSelections(int value);
-    void setCaption(int lines);
+    void basketChanged();
     QWidget* buildTotals();
 
-    TForm1* m_form;
+    vk::Session& m_session;
+    vk::Basket& m_basket;
     QLabel* m_indirimCaption = nullptr;
     QLabel* m_vergiCaption = nullptr;
     int m_warnings = 0;

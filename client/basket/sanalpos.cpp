@@ -1,14 +1,12 @@
 #include "basket/sanalpos.h"
 
-#include "app/unit1.h"
 #include "basket/ordersubmit.h"
 #include "common/deployment.h"
 #include "common/utils.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
-#include "core/gateway/connect.h"
 #include "core/gateway/proxim.h"
-#include "widgets/tabcontrol.h"
+#include "core/session.h"
 
 #include <QProcess>
 #include <QUrl>
@@ -24,11 +22,12 @@ QString externalPaymentArgument(const QUrl& address) {
     return UrlEncode(address.toString(QUrl::FullyEncoded));
 }
 
-PaymentPage::PaymentPage(TForm1* form) : QObject(form), m_form(form) {
-    auto* layout = new QVBoxLayout(form->ss);
+PaymentPage::PaymentPage(vk::Session& session, QWidget* parent)
+    : QWidget(parent), m_session(session) {
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 #ifdef VK_HAVE_WEBENGINE
-    auto* view = new QWebEngineView(form->ss);
+    auto* view = new QWebEngineView(this);
     sitem = view;
     layout->addWidget(view);
     // Qt 6's engine is Chromium 90 or newer.
@@ -37,17 +36,16 @@ PaymentPage::PaymentPage(TForm1* form) : QObject(form), m_form(form) {
 }
 
 QString PaymentPage::CariDurumAl() {
-    const std::unique_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
+    QString balance;
     try {
-        if (!EnsureConnected(*clone, 0))
-            return {};
-        TServerMethods1Client proxy(clone.get());
-        const QString balance = proxy.CariDurumVer(m_form->sbilgi.CARINO());
-        clone->Close();
-        return balance;
+        const int carino = m_session.carino();
+        m_session.callOnClone(
+            [&](TServerMethods1Client& proxy) { balance = proxy.CariDurumVer(carino); },
+            vk::ConnectFailure::Silent);
     } catch (const vk::Error&) {
         return {};
     }
+    return balance;
 }
 
 void PaymentPage::ssShow() {
@@ -55,11 +53,11 @@ void PaymentPage::ssShow() {
     if (balance.isEmpty()) {
         ShowDialog(QStringLiteral("Bağlantı Hatası \nLütfen Sonra Tekrar Deneyiniz !"),
                    vk::DialogKind::Error, vk::DialogButton::OK, vk::DialogButton::OK);
-        m_form->sPageControl1->setCurrentPage(m_form->sstoklistesi);
+        emit stockListRequested();
         return;
     }
-    const QUrl address = paymentPageUrl(vk::deployment().paymentHost, m_form->sbilgi.CARINO(),
-                                        m_form->sbilgi.CariAdi(), balance);
+    const QUrl address = paymentPageUrl(vk::deployment().paymentHost, m_session.carino(),
+                                        m_session.sbilgi().CariAdi(), balance);
     if (GetIEMajorVersion() >= 15 && sitem) {
 #ifdef VK_HAVE_WEBENGINE
         static_cast<QWebEngineView*>(sitem)->load(address);

@@ -3,26 +3,32 @@
 // The tab "Sanal Pos": the distributor's card-payment page for the customer's current balance,
 // in the embedded browser when the program has one, else in an installed Chromium or Chrome.
 
-#include <QObject>
 #include <QString>
+#include <QWidget>
 
 class QUrl;
-class QWidget;
-class TForm1;
+
+namespace vk {
+class Session;
+}
 
 // The one argument the external browser gets: the page address with every escape kept.
 QString externalPaymentArgument(const QUrl& address);
 
-class PaymentPage : public QObject {
+class PaymentPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PaymentPage(TForm1* form);
+    explicit PaymentPage(vk::Session& session, QWidget* parent = nullptr);
 
     QWidget* sitem = nullptr; // the embedded browser; none without one
 
     QString CariDurumAl(); // the balance text; empty on any failure
     void ssShow();
 
+signals:
+    // Without a balance the page cannot open: the main window goes back to the stock list.
+    void stockListRequested();
+
 private:
-    TForm1* m_form;
+    vk::Session& m_session;
 };

@@ -8,16 +8,6 @@
 
 namespace {
 
-double number(const vk::MemTable& t, const char* field) {
-    const int c = t.fieldIndex(QString::fromLatin1(field));
-    return c < 0 || t.currentRow() < 0 ? 0.0 : t.value(t.currentRow(), c).toDouble();
-}
-
-QString text(const vk::MemTable& t, const char* field) {
-    const int c = t.fieldIndex(QString::fromLatin1(field));
-    return c < 0 || t.currentRow() < 0 ? QString() : t.displayText(t.currentRow(), c);
-}
-
 // The amounts of the quantity the dialog opens with.
 DetailValues withAmounts(DetailValues v) {
     const DetailAmounts a = yenidenHesapla(v.birimfiyat, int(clampQuantity(v.quantity)), v.kdvoran,
@@ -32,41 +22,41 @@ DetailValues withAmounts(DetailValues v) {
 
 DetailValues detailValues(DetailMode mode, const vk::MemTable& t, const vk::UserType& user) {
     DetailValues v;
-    v.barkod = text(t, "BARKOD");
-    v.finishkod = text(t, "FINISHKOD");
-    v.marka = text(t, "MARKA");
-    v.model = text(t, "MODEL");
+    v.barkod = t.currentText(u"BARKOD");
+    v.finishkod = t.currentText(u"FINISHKOD");
+    v.marka = t.currentText(u"MARKA");
+    v.model = t.currentText(u"MODEL");
     v.pictureFromServer = mode == DetailMode::NewStock || mode == DetailMode::Campaign;
     v.priceEditable = user.isRepresentative() && mode != DetailMode::Campaign;
 
     if (mode == DetailMode::BasketLine) {
-        v.adi = text(t, "STOKADI");
-        v.stokno = int(number(t, "STOKNO"));
-        v.kdvoran = number(t, "KDV");
-        v.ind1 = number(t, "INDIRIMORANI1");
-        v.ind2 = number(t, "INDIRIMORANI2");
-        v.ind3 = number(t, "INDIRIMORANI3");
-        v.ind4 = number(t, "INDIRIMORANI4");
-        v.discountLabel = QStringLiteral("İndirim: %") + text(t, "INDIRIMYAZI");
-        v.birimfiyat = number(t, "BIRIMFIYAT");
-        v.quantity = std::trunc(number(t, "MIKTAR"));
+        v.adi = t.currentText(u"STOKADI");
+        v.stokno = int(t.currentNumber(u"STOKNO"));
+        v.kdvoran = t.currentNumber(u"KDV");
+        v.ind1 = t.currentNumber(u"INDIRIMORANI1");
+        v.ind2 = t.currentNumber(u"INDIRIMORANI2");
+        v.ind3 = t.currentNumber(u"INDIRIMORANI3");
+        v.ind4 = t.currentNumber(u"INDIRIMORANI4");
+        v.discountLabel = QStringLiteral("İndirim: %") + t.currentText(u"INDIRIMYAZI");
+        v.birimfiyat = t.currentNumber(u"BIRIMFIYAT");
+        v.quantity = std::trunc(t.currentNumber(u"MIKTAR"));
         return withAmounts(v);
     }
 
-    v.adi = text(t, "ADI");
-    v.stokno = int(number(t, "STOK_STOKNO"));
-    const int k = int(number(t, "K"));
+    v.adi = t.currentText(u"ADI");
+    v.stokno = int(t.currentNumber(u"STOK_STOKNO"));
+    const int k = int(t.currentNumber(u"K"));
     auto fillPlain = [&] {
-        v.kdvoran = number(t, "KDV");
-        v.ind1 = number(t, "IND1");
-        v.ind2 = number(t, "IND2");
-        v.ind3 = number(t, "IND3");
-        v.ind4 = number(t, "IND4");
-        v.birimfiyat = number(t, "FIYAT");
+        v.kdvoran = t.currentNumber(u"KDV");
+        v.ind1 = t.currentNumber(u"IND1");
+        v.ind2 = t.currentNumber(u"IND2");
+        v.ind3 = t.currentNumber(u"IND3");
+        v.ind4 = t.currentNumber(u"IND4");
+        v.birimfiyat = t.currentNumber(u"FIYAT");
     };
     auto campaignVariant = [&] {
         v.priceLabel = QStringLiteral("Kampanyalı Fiyat:");
-        v.discountLabel = QStringLiteral("Kampanyalı ") + text(t, "INDIRIMYAZI");
+        v.discountLabel = QStringLiteral("Kampanyalı ") + t.currentText(u"INDIRIMYAZI");
     };
     switch (mode) {
     case DetailMode::StockList:
@@ -74,14 +64,14 @@ DetailValues detailValues(DetailMode mode, const vk::MemTable& t, const vk::User
         if (k >= 0) {
             fillPlain();
             if (k == 0)
-                v.discountLabel = QStringLiteral("İndirim: %") + text(t, "INDIRIMYAZI");
+                v.discountLabel = QStringLiteral("İndirim: %") + t.currentText(u"INDIRIMYAZI");
             else
                 campaignVariant();
         }
         break;
     case DetailMode::NewStock:
         fillPlain();
-        v.discountLabel = QStringLiteral("İndirim:  % ") + text(t, "INDIRIMYAZI");
+        v.discountLabel = QStringLiteral("İndirim:  % ") + t.currentText(u"INDIRIMYAZI");
         if (k > 0)
             campaignVariant();
         break;

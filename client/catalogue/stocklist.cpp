@@ -1,45 +1,29 @@
 #include "catalogue/stocklist.h"
 
-#include "app/unit1.h"
-#include "basket/basketpage.h"
 #include "catalogue/stocklistrules.h"
 #include "catalogue/stokayarintiU.h"
 #include "common/countcaption.h"
+#include "core/basket.h"
 #include "core/dialogs.h"
 #include "core/gateway/connect.h"
 #include "core/gateway/memtable.h"
 #include "core/gateway/proxim.h"
-#include "core/searchtext.h"
+#include "core/session.h"
+#include "core/useraction.h"
 #include "widgets/appicons.h"
-#include "widgets/busyindicator.h"
 #include "widgets/datagrid.h"
-#include "widgets/tabcontrol.h"
 #include "widgets/task.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Every typed character becomes its plain capital ("ş" → "S") as it goes into the box.
-class SearchTextValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = foldSearchText(input);
-        return Acceptable;
-    }
-};
 
 QHash<int, QIcon> stateIcons() {
     QHash<int, QIcon> icons;
@@ -48,20 +32,9 @@ QHash<int, QIcon> stateIcons() {
     return icons;
 }
 
-vk::GridColumn col(const char* field, const QString& caption, int weight, bool visible = true,
-                   bool offered = true) {
-    vk::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.weight = weight;
-    c.visible = visible;
-    c.offered = offered;
-    return c;
-}
-
 vk::GridColumn iconCol(const char* field, const QString& caption, QHash<int, QIcon> icons,
                        QIcon fallback = QIcon()) {
-    vk::GridColumn c = col(field, caption, 1);
+    vk::GridColumn c = vk::gridColumn(field, caption);
     c.kind = vk::GridColumn::Kind::Icon;
     c.icons = std::move(icons);
     c.iconFallback = std::move(fallback);
@@ -74,25 +47,20 @@ const QString kPriceInfo = QStringLiteral("Fiyat Bilgisi");
 
 } // namespace
 
-StockListPage::StockListPage(TForm1* form) : QObject(form), m_form(form) {
-    form->araedit->setValidator(new SearchTextValidator(form->araedit));
-    form->araedit->installEventFilter(this);
-    m_searchBox = form->araedit;
-    connect(form->SpeedButton2, &QToolButton::clicked, this, &StockListPage::SpeedButton2Click);
-    connect(form->SpeedButton1, &QToolButton::clicked, this, &StockListPage::SpeedButton1Click);
-
-    cxGrid1DBTableView1 = new vk::DataGrid(form->sstoklistesi);
+StockListPage::StockListPage(vk::Session& session, vk::Basket& basket, QWidget* parent)
+    : QWidget(parent), m_session(session), m_basket(basket) {
+    cxGrid1DBTableView1 = new vk::DataGrid(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    auto* layout = new QVBoxLayout(form->sstoklistesi);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxGrid1DBTableView1);
 
     const QString none; // a column without a caption of its own shows its field name
-    vk::GridColumn oem1 = col("OEM1", QStringLiteral("Oem1"), 2);
+    vk::GridColumn oem1 = vk::gridColumn("OEM1", QStringLiteral("Oem1"), 2);
     oem1.wordWrap = true;
-    vk::GridColumn adi = col("ADI", QStringLiteral("Açıklama"), 3);
+    vk::GridColumn adi = vk::gridColumn("ADI", QStringLiteral("Açıklama"), 3);
     adi.wordWrap = true;
-    vk::GridColumn indirim = col("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2);
+    vk::GridColumn indirim = vk::gridColumn("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2);
     indirim.alignment = Qt::AlignCenter;
     vk::GridColumn info;
     info.caption = kPriceInfo;
@@ -126,38 +94,38 @@ StockListPage::StockListPage(TForm1* form) : QObject(form), m_form(form) {
     cxGrid1DBTableView1->setColumns({
         iconCol("DURUM", QStringLiteral("Durum"), stateIcons(), vk::stockStateIcon(-1)),
         oem1,
-        col("OEM2", QStringLiteral("Oem2"), 2),
-        col("OEM3", QStringLiteral("Oem3"), 2),
-        col("BARKOD", QStringLiteral("Barkod"), 2, false),
+        vk::gridColumn("OEM2", QStringLiteral("Oem2"), 2),
+        vk::gridColumn("OEM3", QStringLiteral("Oem3"), 2),
+        vk::gridColumn("BARKOD", QStringLiteral("Barkod"), 2).hidden(),
         adi,
-        col("OEM4", QStringLiteral("Oem4"), 2, false),
-        col("STOK_STOKNO", none, 1, false, false),
-        col("FINISHKOD", QStringLiteral("Finish Kod"), 2),
-        col("URETICIKODU", QStringLiteral("Üretici Kod"), 2, false),
+        vk::gridColumn("OEM4", QStringLiteral("Oem4"), 2).hidden(),
+        vk::gridColumn("STOK_STOKNO", none).hidden().notOffered(),
+        vk::gridColumn("FINISHKOD", QStringLiteral("Finish Kod"), 2),
+        vk::gridColumn("URETICIKODU", QStringLiteral("Üretici Kod"), 2).hidden(),
         iconCol("RESIM", QStringLiteral("Resim"), {{1, vk::appIcon(vk::AppIcon::Picture)}}),
-        col("BARKOD_BARKODNO", none, 1, false, false),
-        col("DIGERADI", QStringLiteral("Diğer Adı"), 3, false),
-        col("DPKOD", none, 2, false, false),
-        col("OEMNO", QStringLiteral("Oem No"), 2, false),
-        col("BIRIM", QStringLiteral("Birim"), 1, false),
-        col("MARKA", QStringLiteral("Marka"), 2),
-        col("MODEL", QStringLiteral("Model"), 2),
-        col("ANAGRUP", QStringLiteral("Ana Grup"), 2, false),
-        col("OZELKOD", QStringLiteral("Özel Kod"), 2, false),
-        col("KALAN", none, 1, false, false),
-        col("PKOD", none, 1, false, false),
-        col("KDV", none, 1, false),
-        col("ALINANSIPARIS", none, 1, false, false),
-        col("VERILENSIPARIS", none, 1, false, false),
-        col("LISTEFIYAT1", QStringLiteral("Liste Fiyatı"), 2),
-        col("KAMPFIYAT", QStringLiteral("Kampanyalı Fiyat"), 2),
-        col("FIYAT", QStringLiteral("Liste Fiyatı"), 2, false),
+        vk::gridColumn("BARKOD_BARKODNO", none).hidden().notOffered(),
+        vk::gridColumn("DIGERADI", QStringLiteral("Diğer Adı"), 3).hidden(),
+        vk::gridColumn("DPKOD", none, 2).hidden().notOffered(),
+        vk::gridColumn("OEMNO", QStringLiteral("Oem No"), 2).hidden(),
+        vk::gridColumn("BIRIM", QStringLiteral("Birim")).hidden(),
+        vk::gridColumn("MARKA", QStringLiteral("Marka"), 2),
+        vk::gridColumn("MODEL", QStringLiteral("Model"), 2),
+        vk::gridColumn("ANAGRUP", QStringLiteral("Ana Grup"), 2).hidden(),
+        vk::gridColumn("OZELKOD", QStringLiteral("Özel Kod"), 2).hidden(),
+        vk::gridColumn("KALAN", none).hidden().notOffered(),
+        vk::gridColumn("PKOD", none).hidden().notOffered(),
+        vk::gridColumn("KDV", none).hidden(),
+        vk::gridColumn("ALINANSIPARIS", none).hidden().notOffered(),
+        vk::gridColumn("VERILENSIPARIS", none).hidden().notOffered(),
+        vk::gridColumn("LISTEFIYAT1", QStringLiteral("Liste Fiyatı"), 2),
+        vk::gridColumn("KAMPFIYAT", QStringLiteral("Kampanyalı Fiyat"), 2),
+        vk::gridColumn("FIYAT", QStringLiteral("Liste Fiyatı"), 2).hidden(),
         iconCol("Y", QStringLiteral("Yeni"), {{1, vk::appIcon(vk::AppIcon::New)}}),
         iconCol("K", QStringLiteral("Kampanyalı"), {{0, vk::appIcon(vk::AppIcon::NoFlag)}},
                 vk::appIcon(vk::AppIcon::CampaignFlag)),
         indirim,
-        col("NETFIYAT", QStringLiteral("Net Fiyatı"), 2),
-        col("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 3),
+        vk::gridColumn("NETFIYAT", QStringLiteral("Net Fiyatı"), 2),
+        vk::gridColumn("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 3),
         info,
     });
     cxGrid1DBTableView1->setHeaderHeight(40);
@@ -178,12 +146,14 @@ StockListPage::StockListPage(TForm1* form) : QObject(form), m_form(form) {
     siparisBakiyeleri->setEnabled(false);
     S3->setEnabled(false);
     cxGrid1DBTableView1->setContextMenu(popstok);
-    connect(S2, &QAction::triggered, this, &StockListPage::S2Click);
-    connect(cxGrid1DBTableView1, &vk::DataGrid::rowDoubleClicked, this, [this] { S2Click(); });
+    connect(S2, &QAction::triggered, this, vk::userAction([this] { S2Click(); }));
+    connect(cxGrid1DBTableView1, &vk::DataGrid::rowDoubleClicked, this,
+            vk::userAction([this] { S2Click(); }));
     connect(cxGrid1DBTableView1, &vk::DataGrid::resized, this, [this] {
-        if (m_form->araedit->isEnabled())
+        if (!m_searching)
             StokKolonDuzenle();
     });
+    connect(&session, &vk::Session::customerChanged, this, &StockListPage::resetForNewCustomer);
 }
 
 StockListPage::~StockListPage() = default;
@@ -203,49 +173,21 @@ void StockListPage::applyUserType(const vk::UserType& type) {
     StokKolonDuzenle();
 }
 
-bool StockListPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_searchBox && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            search();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void StockListPage::setCaption(const QString& caption) {
-    m_form->sPageControl1->setTabCaption(m_form->sPageControl1->indexOf(m_form->sstoklistesi),
-                                         caption);
-}
-
-void StockListPage::showTab() {
-    m_form->sPageControl1->setCurrentPage(m_form->sstoklistesi);
-}
-
-void StockListPage::SpeedButton2Click() {
-    if (m_form->araedit->isEnabled())
-        search();
-}
-
-void StockListPage::search() {
-    showTab();
-    const QString text = m_form->araedit->text();
+void StockListPage::search(const QString& text) {
+    emit showRequested();
     if (!searchTextLongEnough(text)) {
         ShowDialog(QStringLiteral("Lütfen en az 3 harf giriniz !"), vk::DialogKind::Warning,
                    vk::DialogButton::OK, vk::DialogButton::OK);
         return;
     }
     m_searching = true;
-    m_form->araedit->setEnabled(false);
-    m_form->gifstokara->start();
+    emit searchingChanged(true);
     cxGrid1DBTableView1->detach();
     cxGrid1DBTableView1->clearFilters();
 
     // StokListesiGetir: its own clone of the connection and its own copy of the login record.
-    std::shared_ptr<vk::ServerConnection> clone = m_form->bagc.Clone();
-    auto record = std::make_shared<TSonucBilgisi>();
-    record->Kopyala(m_form->sbilgi);
+    std::shared_ptr<vk::ServerConnection> clone = m_session.clone();
+    std::shared_ptr<TSonucBilgisi> record = m_session.recordCopy();
     // The rows travel in a shared holder so that the table takes them over without a copy.
     struct Result {
         bool ok = false;
@@ -255,15 +197,15 @@ void StockListPage::search() {
         this,
         [clone, record, text] {
             auto r = std::make_shared<Result>();
-            if (!EnsureConnected(*clone, 0))
-                return r;
             try {
-                TServerMethods1Client proxy(clone.get());
-                auto copy = std::make_unique<TSonucBilgisi>();
-                copy->Kopyala(*record);
-                r->packet = proxy.StokAraGetir(text, std::move(copy));
-                clone->Close();
-                r->ok = true;
+                r->ok = vk::Session::callOn(
+                    *clone,
+                    [&](TServerMethods1Client& proxy) {
+                        auto copy = std::make_unique<TSonucBilgisi>();
+                        copy->Kopyala(*record);
+                        r->packet = proxy.StokAraGetir(text, std::move(copy));
+                    },
+                    vk::ConnectFailure::Silent);
             } catch (const vk::Error&) {
                 r->ok = false;
             }
@@ -281,47 +223,42 @@ void StockListPage::StokListesiGetirDone(bool ok, vk::DataPacket packet) {
     }
     if (ok) {
         FormatFloatFields(stok);
-        setCaption(countCaption(stok.recordCount(), kCaption));
+        emit countChanged(countCaption(stok.recordCount(), kCaption));
     }
-    m_form->araedit->setEnabled(true);
+    m_searching = false;
+    emit searchingChanged(false);
     cxGrid1DBTableView1->attach();
     // The first row as shown is the one Tab and Enter open, not the first the server sent.
     cxGrid1DBTableView1->focusFirstShownRow();
-    m_form->araedit->selectAll();
-    m_form->araedit->setFocus();
-    m_form->gifstokara->stop();
-    m_searching = false;
+    emit focusSearchRequested();
     if (!ok) {
         if (stok.active())
             stok.clearRows();
         ShowDialog(vk::kConnectionFailedMessage, vk::DialogKind::Error, vk::DialogButton::OK,
                    vk::DialogButton::OK);
-        setCaption(kCaption);
+        emit countChanged(kCaption);
     }
     StokKolonDuzenle();
     emit searchFinished(ok);
 }
 
 void StockListPage::SpeedButton1Click() {
-    if (!m_form->araedit->isEnabled())
+    if (m_searching)
         return;
     if (stok.active()) {
         stok.clearRows();
-        setCaption(kCaption);
+        emit countChanged(kCaption);
     }
-    showTab();
+    emit showRequested();
     cxGrid1DBTableView1->clearFilters();
-    m_form->araedit->clear();
-    m_form->araedit->setFocus();
 }
 
 void StockListPage::resetForNewCustomer() {
     if (stok.active())
         stok.clearRows();
-    setCaption(countCaption(0, kCaption));
-    showTab();
-    m_form->araedit->selectAll();
-    m_form->araedit->setFocus();
+    emit countChanged(countCaption(0, kCaption));
+    emit showRequested();
+    emit focusSearchRequested();
 }
 
 void StockListPage::S2Click() {
@@ -330,16 +267,13 @@ void StockListPage::S2Click() {
         return;
     const int stokno = stok.value(row, u"STOK_STOKNO").toInt();
     stok.Locate(u"STOK_STOKNO", stokno);
-    BasketPage* basket = m_form->basketPage();
-    if (!basket->sepet.active())
-        basket->SepetiYenile();
-    DetailContext ctx = m_form->detailContext();
-    if (basket->sepet.active() && basket->sepet.fieldIndex(u"STOKNO") >= 0 &&
-        basket->sepet.Locate(u"STOKNO", stokno))
-        SepetSatiriAc(ctx, basket->sepet,
-                      basket->sepet.value(basket->sepet.currentRow(), u"SIRANO").toInt());
+    if (!m_basket.loaded())
+        m_basket.reload();
+    vk::MemTable& sepet = m_basket.sepet();
+    if (sepet.active() && sepet.fieldIndex(u"STOKNO") >= 0 && sepet.Locate(u"STOKNO", stokno))
+        SepetSatiriAc(m_basket, sepet.value(sepet.currentRow(), u"SIRANO").toInt(), window());
     else
-        StokSatiriAc(ctx, stok, stokno);
+        StokSatiriAc(m_basket, stok, stokno, window());
 }
 
 // Wide enough for the longest line of "Fiyat Bilgisi" the list can show, so that no amount is
@@ -363,7 +297,7 @@ int StockListPage::priceInfoWidth() const {
 
 void StockListPage::StokKolonDuzenle() {
     vk::DataGrid* g = cxGrid1DBTableView1;
-    const StockListLayout l = stockListLayout(m_form->width(), m_userType.seesCampaigns(),
+    const StockListLayout l = stockListLayout(window()->width(), m_userType.seesCampaigns(),
                                               g->view()->fontMetrics().lineSpacing());
     g->beginUpdate();
     g->setColumnVisible(QStringLiteral("KDVDAHIL"), l.priceColumns);

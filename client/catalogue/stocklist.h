@@ -1,26 +1,27 @@
 #pragma once
 
-// The stock list tab: the search box's folding and checks, the background search, the grid with
-// its wide and narrow layouts and the price-information cell, and opening a row in the detail
-// dialog.
+// The stock list tab: the background search, the grid with its wide and narrow layouts and the
+// price-information cell, and opening a row in the detail dialog. The search box is the search
+// bar's; the page asks for it through its signals.
 
 #include "core/gateway/memtable.h"
 #include "core/usertype.h"
 
-#include <QObject>
+#include <QWidget>
 
 class QAction;
 class QMenu;
-class TForm1;
 
 namespace vk {
+class Basket;
 class DataGrid;
-}
+class Session;
+} // namespace vk
 
-class StockListPage : public QObject {
+class StockListPage : public QWidget {
     Q_OBJECT
 public:
-    explicit StockListPage(TForm1* form);
+    StockListPage(vk::Session& session, vk::Basket& basket, QWidget* parent = nullptr);
     ~StockListPage() override;
 
     vk::MemTable stok;
@@ -31,31 +32,29 @@ public:
     QAction* S3;                // "Siparişleri Göster"
 
     void applyUserType(const vk::UserType& type);
-    void SpeedButton2Click(); // "Ara"
-    void SpeedButton1Click(); // "Temizle"
-    void search();            // Enter in the search box
-    void S2Click();           // double-click or "Sepete Ekle"
+    // Starts a search for the text as typed (Enter or "Ara" in the search bar).
+    void search(const QString& text);
+    // "Temizle": the list is emptied (the search bar clears its own box).
+    void SpeedButton1Click();
+    void S2Click(); // double-click or "Sepete Ekle"
     void StokKolonDuzenle();
     // Empties the list and puts the focus back in the search box (another dealer was chosen).
     void resetForNewCustomer();
     bool searching() const { return m_searching; }
 
 signals:
+    void countChanged(const QString& countCaption); // the tab's caption, "12=Stok Listesi"
+    void showRequested();                           // this tab should be the current one
+    void searchingChanged(bool searching);          // the search box is disabled meanwhile
+    void focusSearchRequested();                    // the box gets the focus, its text selected
     void searchFinished(bool succeeded);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void StokListesiGetirDone(bool ok, vk::DataPacket packet);
-    void setCaption(const QString& caption);
-    void showTab();
     int priceInfoWidth() const;
 
-    TForm1* m_form;
-    // The search box the page filters; compared by address, so that events that arrive while the
-    // main window is being torn down never reach into it.
-    const QObject* m_searchBox = nullptr;
+    vk::Session& m_session;
+    vk::Basket& m_basket;
     vk::UserType m_userType{3};
     bool m_searching = false;
 };

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-const QString kAmount = QStringLiteral("#,###,##0.00");
-}
-
 bool searchTextLongEnough(const QString& text) {
     return text.trimmed().size() >= 3;
 }
@@ -27,13 +23,11 @@ StockListLayout stockListLayout(int windowWidth, bool seesCampaigns, int lineSpa
 QString priceInfoText(double listPrice, double campaignPrice, double netPrice, double vatPrice,
                       const QLocale& locale) {
     const QString br = QStringLiteral("\r\n");
-    QString text =
-        QStringLiteral("Liste Fiyatı: ") + vk::formatFloat(kAmount, listPrice, locale) + br;
+    QString text = QStringLiteral("Liste Fiyatı: ") + vk::formatAmount(listPrice, locale) + br;
     if (campaignPrice > 0)
-        text += QStringLiteral("Kampanyalı Fiyat: ") +
-                vk::formatFloat(kAmount, campaignPrice, locale) + br;
-    text += QStringLiteral("NetFiyat: ") + vk::formatFloat(kAmount, netPrice, locale) + br;
-    text += QStringLiteral("KDV li Fiyat: ") + vk::formatFloat(kAmount, vatPrice, locale) + br;
+        text += QStringLiteral("Kampanyalı Fiyat: ") + vk::formatAmount(campaignPrice, locale) + br;
+    text += QStringLiteral("NetFiyat: ") + vk::formatAmount(netPrice, locale) + br;
+    text += QStringLiteral("KDV li Fiyat: ") + vk::formatAmount(vatPrice, locale) + br;
     return text;
 }
 

@@ -1,16 +1,14 @@
 #include "catalogue/stokayarintiU.h"
 
-#include "app/application.h"
 #include "common/httpget.h"
 #include "common/utils.h"
+#include "core/basket.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
-#include "core/gateway/baglantiu.h"
-#include "core/gateway/connect.h"
-#include "core/gateway/connection.h"
 #include "core/gateway/memtable.h"
 #include "core/gateway/proxim.h"
 #include "core/numberformat.h"
+#include "core/session.h"
 #include "widgets/appicons.h"
 #include "widgets/task.h"
 
@@ -27,8 +25,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kAmount = QStringLiteral("#,###,##0.00");
 
 QString quantityText(double q) {
     return QString::number(qint64(q));
@@ -58,16 +54,6 @@ QString kindOf(const vk::Error& e) {
     if (dynamic_cast<const vk::ProtocolError*>(&e))
         return QStringLiteral("Yanıt hatası");
     return QStringLiteral("Hata");
-}
-
-double number(const vk::MemTable& t, const char* field) {
-    const int c = t.fieldIndex(QString::fromLatin1(field));
-    return c < 0 || t.currentRow() < 0 ? 0.0 : t.value(t.currentRow(), c).toDouble();
-}
-
-QString text(const vk::MemTable& t, const char* field) {
-    const int c = t.fieldIndex(QString::fromLatin1(field));
-    return c < 0 || t.currentRow() < 0 ? QString() : t.value(t.currentRow(), c).toString();
 }
 
 } // namespace
@@ -236,7 +222,7 @@ Tstokayarinti::Tstokayarinti(DetailMode mode, const DetailValues& values, QWidge
 Tstokayarinti::~Tstokayarinti() = default;
 
 void Tstokayarinti::setAmount(QLineEdit* box, double value) {
-    box->setText(vk::formatFloat(kAmount, value, QLocale()));
+    box->setText(vk::formatAmount(value, QLocale()));
 }
 
 double Tstokayarinti::amount(QLineEdit* box) const {
@@ -321,103 +307,55 @@ void Tstokayarinti::confirm() {
 
 namespace {
 
-void openDialog(DetailContext& ctx, DetailMode mode, const vk::MemTable& source,
+void openDialog(vk::Basket& basket, DetailMode mode, const vk::MemTable& source, QWidget* owner,
                 std::function<void(double, double)> confirm) {
-    const DetailValues v = detailValues(mode, source, vk::UserType(ctx.sbilgi->MusteriTipi()));
-    const QImage fromServer = v.pictureFromServer ? StokResmiGetir(ctx, v.stokno) : QImage();
-    Tstokayarinti dialog(mode, v, ctx.owner);
+    vk::Session& session = basket.session();
+    const DetailValues v = detailValues(mode, source, session.userType());
+    const QImage fromServer = v.pictureFromServer ? StokResmiGetir(session, v.stokno) : QImage();
+    Tstokayarinti dialog(mode, v, owner);
     dialog.setPicture(fromServer);
     dialog.onConfirm = std::move(confirm);
     dialog.exec();
 }
 
-std::unique_ptr<TSonucBilgisi> copyOf(const TSonucBilgisi& r) {
-    auto c = std::make_unique<TSonucBilgisi>();
-    c->Kopyala(r);
-    return c;
-}
-
 } // namespace
 
-void SepetSatiriAc(DetailContext& ctx, vk::MemTable& sepet, int sirano) {
+void SepetSatiriAc(vk::Basket& basket, int sirano, QWidget* owner) {
+    vk::MemTable& sepet = basket.sepet();
     if (!sepet.Locate(u"SIRANO", sirano))
         return;
-    openDialog(ctx, DetailMode::BasketLine, sepet, [&ctx, &sepet, sirano](double q, double price) {
-        SepetSatiriGuncelle(ctx, sepet, sirano, q, price);
-    });
+    openDialog(basket, DetailMode::BasketLine, sepet, owner,
+               [&basket, sirano](double q, double price) { basket.update(sirano, q, price); });
 }
 
-void StokSatiriAc(DetailContext& ctx, vk::MemTable& stok, int) {
-    openDialog(ctx, DetailMode::StockList, stok,
-               [&ctx, &stok](double q, double) { SepeteStokEkle(ctx, stok, q); });
+void StokSatiriAc(vk::Basket& basket, vk::MemTable& stok, int, QWidget* owner) {
+    openDialog(basket, DetailMode::StockList, stok, owner,
+               [&basket, &stok](double q, double) { basket.add(stok, q); });
 }
 
-void YeniStokAc(DetailContext& ctx, vk::MemTable& yeniler, int) {
-    openDialog(ctx, DetailMode::NewStock, yeniler,
-               [&ctx, &yeniler](double q, double) { SepeteStokEkle(ctx, yeniler, q); });
+void YeniStokAc(vk::Basket& basket, vk::MemTable& yeniler, int, QWidget* owner) {
+    openDialog(basket, DetailMode::NewStock, yeniler, owner,
+               [&basket, &yeniler](double q, double) { basket.add(yeniler, q); });
 }
 
-void KampanyaliStokAc(DetailContext& ctx, vk::MemTable& kampstok, int) {
-    openDialog(ctx, DetailMode::Campaign, kampstok,
-               [&ctx, &kampstok](double q, double) { SepeteStokEkle(ctx, kampstok, q); });
+void KampanyaliStokAc(vk::Basket& basket, vk::MemTable& kampstok, int, QWidget* owner) {
+    openDialog(basket, DetailMode::Campaign, kampstok, owner,
+               [&basket, &kampstok](double q, double) { basket.add(kampstok, q); });
 }
 
-bool SepeteStokEkle(DetailContext& ctx, const vk::MemTable& source, double quantity) {
-    auto copy = copyOf(*ctx.sbilgi);
-    if (!EnsureConnected(*ctx.bagc, 1))
-        return false;
-    qint32 result = 0;
-    {
-        CloseAfter close{ctx.bagc};
-        TServerMethods1Client proxy(ctx.bagc);
-        // The price and the rates are always the row's: a price typed into the dialog only
-        // changes what the dialog shows.
-        result = proxy.SepetEkle2(
-            std::move(copy), ctx.sbilgi->CARINO(), int(number(source, "STOK_STOKNO")),
-            text(source, "BARKOD"), text(source, "ADI"), quantity,
-            std::trunc(number(source, "KDV")), number(source, "FIYAT"), number(source, "IND1"),
-            ctx.sbilgi->Sirano(), int(number(source, "K")), number(source, "IND2"),
-            number(source, "IND3"), number(source, "IND4"));
-    }
-    if (result == 1 && ctx.SepetiYenile)
-        ctx.SepetiYenile();
-    return result == 1;
-}
-
-bool SepetSatiriGuncelle(DetailContext& ctx, const vk::MemTable& sepet, int lineNo, double quantity,
-                         double unitPrice) {
-    auto copy = copyOf(*ctx.sbilgi);
-    if (!EnsureConnected(*ctx.bagc, 1))
-        return false;
-    qint32 result = 0;
-    {
-        CloseAfter close{ctx.bagc};
-        TServerMethods1Client proxy(ctx.bagc);
-        result = proxy.SepetGuncelle2(
-            std::move(copy), ctx.sbilgi->CARINO(), 0, text(sepet, "BARKOD"), text(sepet, "STOKADI"),
-            quantity, std::trunc(number(sepet, "KDV")), unitPrice, number(sepet, "INDIRIMORANI1"),
-            ctx.sbilgi->Sirano(), lineNo, number(sepet, "INDIRIMORANI2"),
-            number(sepet, "INDIRIMORANI3"), number(sepet, "INDIRIMORANI4"));
-    }
-    if (result == 1 && ctx.SepetiYenile)
-        ctx.SepetiYenile();
-    return result == 1;
-}
-
-QImage StokResmiGetir(DetailContext& ctx, int stokno) {
-    if (!EnsureConnected(*ctx.bagc, 1))
-        return {};
-    CloseAfter close{ctx.bagc};
+QImage StokResmiGetir(vk::Session& session, int stokno) {
+    QImage image;
     try {
-        TServerMethods1Client proxy(ctx.bagc);
-        qint64 boy = 0;
-        vk::ByteStream* stream = proxy.ResimVer5(stokno, boy);
-        const std::optional<QByteArray> bytes = vk::readStreamBytes(stream, boy);
-        if (!bytes)
-            return {};
-        return QImage::fromData(*bytes, "JPEG");
+        session.call([&](TServerMethods1Client& proxy) {
+            qint64 boy = 0;
+            vk::ByteStream* stream = proxy.ResimVer5(stokno, boy);
+            const std::optional<QByteArray> bytes = vk::readStreamBytes(stream, boy);
+            if (bytes)
+                image = QImage::fromData(*bytes, "JPEG");
+        });
     } catch (const vk::Error& e) {
         vk::showPlainMessage(kindOf(e) + QStringLiteral(": ") + e.text());
         return {};
     }
+    return image;
 }

@@ -14,11 +14,11 @@
 class QLabel;
 class QPushButton;
 class QToolButton;
-class TSonucBilgisi;
 
 namespace vk {
+class Basket;
 class MemTable;
-class ServerConnection;
+class Session;
 } // namespace vk
 
 // The quantity box: whole numbers 1 to 10000 with up and down arrows; it takes typed digits
@@ -89,24 +89,13 @@ private:
     bool m_hasPicture = false;
 };
 
-// What the openers need of the main window.
-struct DetailContext {
-    vk::ServerConnection* bagc = nullptr;
-    TSonucBilgisi* sbilgi = nullptr;
-    std::function<void()> SepetiYenile;
-    QWidget* owner = nullptr;
-};
-
 // The openers: each fills the dialog from the current row of its table (positioned by the
-// caller), shows it modally and sends the change on confirmation.
-void SepetSatiriAc(DetailContext& ctx, vk::MemTable& sepet, int sirano);
-void StokSatiriAc(DetailContext& ctx, vk::MemTable& stok, int stokno);
-void YeniStokAc(DetailContext& ctx, vk::MemTable& yeniler, int stokno);
-void KampanyaliStokAc(DetailContext& ctx, vk::MemTable& kampstok, int stokno);
+// caller), shows it modally over owner and sends the change through the basket on confirmation
+// (SepetGuncelle2 for a basket line, SepetEkle2 for a list's row; the basket reloads on success).
+void SepetSatiriAc(vk::Basket& basket, int sirano, QWidget* owner);
+void StokSatiriAc(vk::Basket& basket, vk::MemTable& stok, int stokno, QWidget* owner);
+void YeniStokAc(vk::Basket& basket, vk::MemTable& yeniler, int stokno, QWidget* owner);
+void KampanyaliStokAc(vk::Basket& basket, vk::MemTable& kampstok, int stokno, QWidget* owner);
 
-// The two changes; each reloads the basket on success (the server answered 1).
-bool SepeteStokEkle(DetailContext& ctx, const vk::MemTable& source, double quantity);
-bool SepetSatiriGuncelle(DetailContext& ctx, const vk::MemTable& sepet, int lineNo, double quantity,
-                         double unitPrice);
 // The picture through the server (new-stocks and campaign modes); a null image when none.
-QImage StokResmiGetir(DetailContext& ctx, int stokno);
+QImage StokResmiGetir(vk::Session& session, int stokno);

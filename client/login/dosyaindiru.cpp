@@ -1,5 +1,7 @@
 #include "login/dosyaindiru.h"
 
+#include "core/version.h"
+
 #include "common/programend.h"
 #include "common/utils.h"
 #include "core/dialogs.h"
@@ -70,7 +72,7 @@ Tdosyaindir::Tdosyaindir(QWidget* owner, int serverVersion, const QString& insta
                                     "Yeni versiyonu indirilecektir\n"
                                     "Lütfen Bekleyiniz...!\n"
                                     "Version: ") +
-                     QString::number(serverVersion) + u'-' + QString::number(kClientVersion));
+                     QString::number(serverVersion) + u'-' + QString::number(vk::kClientVersion));
 
     auto* strip = new QFrame(this);
     strip->setFrameShape(QFrame::StyledPanel);

@@ -17,8 +17,6 @@ class ServerConnection;
 class Tdosyaindir : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kClientVersion = 6;
-
     // Yeni: the server's version number and the installer's address ("http[s]://host/exe/...").
     Tdosyaindir(QWidget* owner, int serverVersion, const QString& installerUrl,
                 vk::ServerConnection* bag);

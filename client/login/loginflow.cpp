@@ -3,6 +3,7 @@
 #include "common/httpget.h"
 #include "common/utils.h"
 #include "core/gateway/baglantiu.h"
+#include "core/usertype.h"
 #include "login/inifile.h"
 
 #include <QDir>
@@ -21,8 +22,8 @@ LoginStep decideLogin(bool fetched, const TSonucBilgisi& record, const QString& 
         return LoginStep::WrongCredentials;
     if (record.AKTIF() != 1)
         return LoginStep::Inactive;
-    return record.MusteriTipi() == 1 || record.MusteriTipi() == 2 ? LoginStep::AcceptChooseCustomer
-                                                                  : LoginStep::Accept;
+    return vk::UserType(record.MusteriTipi()).choosesCustomer() ? LoginStep::AcceptChooseCustomer
+                                                                : LoginStep::Accept;
 }
 
 bool savesCredentials(LoginStep step) {

@@ -3,6 +3,8 @@
 // The login's rules, apart from its window: the checks after the server's answer, the
 // remembered credentials, the public IP, and the case of typed text.
 
+#include "core/version.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -22,7 +24,7 @@ enum class LoginStep {
 };
 
 LoginStep decideLogin(bool fetched, const TSonucBilgisi& record, const QString& typedUser,
-                      const QString& typedPassword, int clientVersion = 6);
+                      const QString& typedPassword, int clientVersion = vk::kClientVersion);
 // Whether the remembered credentials are saved at this step (whenever they matched).
 bool savesCredentials(LoginStep step);
 

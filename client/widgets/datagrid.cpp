@@ -138,6 +138,7 @@ struct DataGrid::Private final : public GridHost {
 
 DataGrid::Private::Private(DataGrid* grid) : q(grid) {
     source = new MemTableModel(q);
+    QObject::connect(source, &MemTableModel::tableGone, q, [this] { table = nullptr; });
     source->setLocale(q->locale());
     model = new GridModel(source, q);
     proxy = new GridProxy(model, q);
@@ -708,6 +709,14 @@ void DataGrid::Private::setVisible(int column, bool visible) {
 }
 
 // --- DataGrid ----------------------------------------------------------------------------------
+
+GridColumn gridColumn(const char* field, const QString& caption, int weight) {
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.weight = weight;
+    return c;
+}
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>(this)) {}
 

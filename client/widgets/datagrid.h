@@ -43,7 +43,25 @@ struct GridColumn {
     std::function<void(QPainter*, const QStyleOptionViewItem&, int tableRow)> paint;
     // Custom kind: the text the filter, the incremental search and the export see.
     std::function<QString(int tableRow)> text;
+
+    // Chainable adjustments for building a list's columns (see gridColumn).
+    GridColumn& hidden() { // not shown until the user shows it
+        visible = false;
+        return *this;
+    }
+    GridColumn& notOffered() { // not in the column chooser
+        offered = false;
+        return *this;
+    }
+    GridColumn& sized(int width) { // the design width in pixels
+        designWidth = width;
+        return *this;
+    }
 };
+
+// A bound column: its field, its caption (a null one shows the field name) and its width weight;
+// shown, offered and 84 pixels wide until adjusted.
+GridColumn gridColumn(const char* field, const QString& caption, int weight = 1);
 
 struct GridFooterItem {
     enum class Kind { Count, Sum };

@@ -3,6 +3,8 @@
 // A background body and its completion step on the UI thread. The completion runs only while
 // the context object lives; the body must not touch widgets (it gets values, returns a value).
 
+#include "core/useraction.h"
+
 #include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,10 +19,13 @@ template <class Body, class Done> void runTask(QObject* context, Body&& body, Do
     auto* watcher = new QFutureWatcher<Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::forward<Done>(done)]() mutable {
-                         if constexpr (std::is_void_v<Result>)
-                             done();
-                         else
-                             done(watcher->result());
+                         // The completion step is the edge of the work it completes.
+                         runUserAction([&] {
+                             if constexpr (std::is_void_v<Result>)
+                                 done();
+                             else
+                                 done(watcher->result());
+                         });
                          watcher->deleteLater();
                      });
     watcher->setFuture(QtConcurrent::run(std::forward<Body>(body)));

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/foreground.h"
+#include "core/version.h"
 
 #include <httplib.h>
 
@@ -205,7 +206,8 @@ HttpReply ServerConnection::send(const QByteArray& path, const QByteArray& body,
     req.method = "POST";
     req.path = path.toStdString();
     req.set_header("Accept", "application/json");
-    req.set_header("User-Agent", "VelkorB2B/6");
+    static const std::string agent = "VelkorB2B/" + std::to_string(kClientVersion);
+    req.set_header("User-Agent", agent);
     req.set_header("Content-Type", "text/plain;charset=UTF-8");
     if (!session.isEmpty())
         req.set_header("Pragma", "dssession=" + session.toStdString());

@@ -1,4 +1,4 @@
-#include "jsonwriter.h"
+#include "core/gateway/jsonwriter.h"
 
 #include <algorithm>
 #include <charconv>

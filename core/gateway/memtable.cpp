@@ -1,5 +1,7 @@
 #include "core/gateway/memtable.h"
 
+#include <utility>
+
 #include "core/errors.h"
 #include "core/numberformat.h"
 
@@ -11,7 +13,12 @@
 
 namespace vk {
 
-MemTable::~MemTable() = default;
+MemTable::~MemTable() {
+    // A model that outlives its table (a window's members go before its child widgets) drops it.
+    const QList<MemTableListener*> listeners = std::exchange(m_listeners, {});
+    for (MemTableListener* l : listeners)
+        l->tableDestroyed();
+}
 
 void MemTable::close() {
     for (MemTableListener* l : m_listeners)
@@ -147,6 +154,16 @@ QVariant MemTable::fieldValue(QStringView field) const {
     return m_current < 0 ? QVariant() : value(m_current, c);
 }
 
+double MemTable::currentNumber(QStringView field) const {
+    const int c = fieldIndex(field);
+    return c < 0 || m_current < 0 ? 0.0 : value(m_current, c).toDouble();
+}
+
+QString MemTable::currentText(QStringView field) const {
+    const int c = fieldIndex(field);
+    return c < 0 || m_current < 0 ? QString() : displayText(m_current, c);
+}
+
 void MemTable::setFieldValue(QStringView field, const QVariant& v) {
     const int c = requireField(field);
     if (m_current >= 0)
@@ -249,7 +266,7 @@ void MemTable::notifyCurrent() {
         l->currentRowChanged(m_current);
 }
 
-void loadFromReader(MemTable& table, TableReader& reader) {
+TableData tableOf(TableReader& reader) {
     TableData d;
     const int columns = reader.columnCount();
     for (int c = 0; c < columns; ++c) {
@@ -263,7 +280,11 @@ void loadFromReader(MemTable& table, TableReader& reader) {
             d.columns[c].append(reader.value(c));
         ++d.rowCount;
     }
-    table.assign(std::move(d));
+    return d;
+}
+
+void loadFromReader(MemTable& table, TableReader& reader) {
+    table.assign(tableOf(reader));
 }
 
 void loadFromDataPacket(MemTable& table, DataPacket packet) {
@@ -292,7 +313,7 @@ std::optional<QByteArray> readStreamBytes(ByteStream* stream, qint64 announcedSi
 void FormatFloatFields(vk::MemTable& table) {
     for (int c = 0; c < table.fieldCount(); ++c) {
         if (table.field(c).type == vk::FieldType::Float)
-            table.setDisplayFormat(c, QStringLiteral("#,###,##0.00"));
+            table.setDisplayFormat(c, vk::kAmountFormat);
     }
 }
 

@@ -28,6 +28,8 @@ public:
     virtual void cellChanged(int /*row*/, int /*column*/) {}
     virtual void displayFormatChanged(int /*column*/) {}
     virtual void currentRowChanged(int /*row*/) {}
+    // The table is being destroyed: a listener must forget it (it may not remove itself).
+    virtual void tableDestroyed() {}
 };
 
 struct LocateOptions {
@@ -81,6 +83,10 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     QVariant fieldValue(QStringView field) const; // of the current row; null when empty
+    // The current row's field as a number and as the grid shows it; 0 and empty when the table
+    // has no such field or no current row (a row read for a dialog or a call, not checked).
+    double currentNumber(QStringView field) const;
+    QString currentText(QStringView field) const;
     void setFieldValue(QStringView field, const QVariant& v);
 
     // Moves to the first row whose fields equal the values; stays put and answers false otherwise.
@@ -109,6 +115,9 @@ private:
 // The caller-side conversions of call results:
 // a row reader is copied into the table (columns from the reader, then every row);
 void loadFromReader(MemTable& table, TableReader& reader);
+// the same rows as a table's content, read where the reader is (a background task), to be
+// assigned to the table on the thread that owns it;
+TableData tableOf(TableReader& reader);
 // a data packet replaces the table's whole content, also when it holds no rows;
 void loadFromDataPacket(MemTable& table, DataPacket packet);
 // a stream is read in 1024-byte blocks until a read returns fewer; the bytes are used only when

@@ -21,6 +21,13 @@ void MemTableModel::setTable(MemTable* table) {
     endResetModel();
 }
 
+void MemTableModel::tableDestroyed() {
+    beginResetModel();
+    m_table = nullptr;
+    endResetModel();
+    emit tableGone();
+}
+
 void MemTableModel::setLocale(const QLocale& locale) {
     m_locale = locale;
     if (rowCount() > 0)

@@ -30,6 +30,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 signals:
+    void tableGone(); // the table was destroyed while shown
     void currentChanged(int row); // the table's current row moved
 
 private:
@@ -42,6 +43,7 @@ private:
     void cellChanged(int row, int column) override;
     void displayFormatChanged(int column) override;
     void currentRowChanged(int row) override;
+    void tableDestroyed() override;
 
     MemTable* m_table = nullptr;
     QLocale m_locale;

@@ -3,6 +3,7 @@
 
 #include "cannedserver.h"
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 
 #include "app/unit1.h"
@@ -115,11 +116,11 @@ private slots:
 
     void headerLabels() {
         TForm1 w;
-        w.sbilgi.setADI(QStringLiteral("BAYI"));
-        w.sbilgi.setCariAdi(QStringLiteral("ÖZKAN OTO"));
-        w.sbilgi.setSaticiAdi(QStringLiteral("Ahmet Kaya"));
-        w.sbilgi.setSaticiTelefon(QStringLiteral("0 (212) 555 01 07"));
-        w.sbilgi.setSaticiMail(QStringLiteral("ahmet@velkor.test"));
+        w.session().sbilgi().setADI(QStringLiteral("BAYI"));
+        w.session().sbilgi().setCariAdi(QStringLiteral("ÖZKAN OTO"));
+        w.session().sbilgi().setSaticiAdi(QStringLiteral("Ahmet Kaya"));
+        w.session().sbilgi().setSaticiTelefon(QStringLiteral("0 (212) 555 01 07"));
+        w.session().sbilgi().setSaticiMail(QStringLiteral("ahmet@velkor.test"));
         w.startStartupLoad();
         QTRY_VERIFY(!w.startupLoadRunning());
         QCOMPARE(w.kullanicilbl->text(), QStringLiteral("BAYI"));
@@ -133,9 +134,9 @@ private slots:
     void fitsSmallScreens() {
         TForm1 w;
         const QString longText(160, u'Ş');
-        w.sbilgi.setADI(longText);
-        w.sbilgi.setCariAdi(longText);
-        w.sbilgi.setSaticiAdi(longText);
+        w.session().sbilgi().setADI(longText);
+        w.session().sbilgi().setCariAdi(longText);
+        w.session().sbilgi().setSaticiAdi(longText);
         w.AnaBilgiAl();
         BasketPage* b = w.basketPage();
         b->lbluyarbakiye->setText(QStringLiteral("Vadesi geçmiş 1.240.250,12 TL borcunuz "
@@ -204,21 +205,14 @@ private slots:
         vk::setDeployment(d);
         vk::test::RecordingDialogs dialogs;
         vk::test::RecordingEnd end;
-        auto* driver = new QTimer;
-        driver->setInterval(20);
-        connect(driver, &QTimer::timeout, [driver] {
-            auto* login = qobject_cast<Tgirisform*>(QApplication::activeModalWidget());
-            if (!login)
-                return;
-            driver->stop();
-            driver->deleteLater();
-            login->adi->setText(QStringLiteral("BAYI"));
-            login->sifre->setText(QStringLiteral("1234"));
-            login->Button1Click();
+        vk::test::NextModal<Tgirisform> login([](Tgirisform* w) {
+            w->adi->setText(QStringLiteral("BAYI"));
+            w->sifre->setText(QStringLiteral("1234"));
+            w->Button1Click();
         });
-        driver->start();
         TForm1 w;
         QVERIFY(!w.FormCreate());
+        QVERIFY(login.acted());
         vk::setDeployment({});
         QCOMPARE(end.ends, 1);
         QCOMPARE(dialogs.requests.size(), 1);
@@ -236,26 +230,19 @@ private slots:
         vk::test::RecordingDialogs dialogs;
         vk::test::RecordingEnd end;
 
-        auto* driver = new QTimer;
-        driver->setInterval(20);
-        connect(driver, &QTimer::timeout, [driver] {
-            auto* login = qobject_cast<Tgirisform*>(QApplication::activeModalWidget());
-            if (!login)
-                return;
-            driver->stop();
-            driver->deleteLater();
-            login->adi->setText(QStringLiteral("BAYI4"));
-            login->sifre->setText(QStringLiteral("1234"));
-            login->Button1Click();
+        vk::test::NextModal<Tgirisform> login([](Tgirisform* w) {
+            w->adi->setText(QStringLiteral("BAYI4"));
+            w->sifre->setText(QStringLiteral("1234"));
+            w->Button1Click();
         });
-        driver->start();
 
         TForm1 w;
         QVERIFY(w.FormCreate());
+        QVERIFY(login.acted());
         QCOMPARE(end.ends, 0);
         QCOMPARE(w.windowTitle(), QStringLiteral("Velkor Otomotiv Parts B2B Programı"));
-        QCOMPARE(w.sbilgi.MusteriTipi(), 4);
-        QCOMPARE(w.bagc.port(), server.port());
+        QCOMPARE(w.session().sbilgi().MusteriTipi(), 4);
+        QCOMPARE(w.session().bagc().port(), server.port());
         w.show();
         QVERIFY(!w.sPageControl1->isTabVisible(w.sPageControl1->indexOf(w.skampanyali)));
         QVERIFY(!w.musteritus->isVisible());

@@ -6,7 +6,7 @@
 #include "admin.h"
 #include "appserver.h"
 #include "sessions.h"
-#include "store/schema.h"
+#include "store/sqliteschema.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
 #include "webhost.h"
@@ -275,34 +275,70 @@ private slots:
         QCOMPARE(Sql(store, count).exec().scalar().toInt(), 1);
     }
 
+    // An insert answers the key its row was given; migrating again changes nothing, and a schema
+    // newer than the server's is refused before anything is touched.
+    void storeKeysAndMigrations() {
+        Fixture f;
+        SqliteStore& store = *f.store;
+        const QString insert = QStringLiteral("INSERT INTO satici(adi) VALUES (?)");
+        qint64 first = 0;
+        qint64 second = 0;
+        store.write([&] {
+            first = store.insertReturningKey(insert, QStringLiteral("satici_no"),
+                                             {QStringLiteral("BİRİNCİ")});
+            second = store.insertReturningKey(insert, QStringLiteral("satici_no"),
+                                              {QStringLiteral("İKİNCİ")});
+        });
+        QVERIFY(second > first);
+        QCOMPARE(Sql(store, QStringLiteral("SELECT adi FROM satici WHERE satici_no = ?"), {second})
+                     .exec()
+                     .scalar()
+                     .toString(),
+                 QStringLiteral("İKİNCİ"));
+
+        const int newest = int(store.migrations().size());
+        QCOMPARE(store.migrate(), newest);
+        QCOMPARE(store.schemaVersion(), newest);
+        store.write([&] {
+            Sql(store, QStringLiteral("UPDATE schema_version SET version = ?"), {newest + 1})
+                .exec();
+        });
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.migrate());
+        QCOMPARE(store.schemaVersion(), newest + 1);
+    }
+
     // Every kind of result the catalogue has, from handler to the client's proxy.
     void resultKinds() {
         Fixture f;
         Dispatcher& d = f.server->dispatcher();
         d.add(vk::MethodId::TeslimVer, [](Call& c) { c.setResult(smallTable()); });
         d.add(vk::MethodId::SepetVer2, [](Call& c) {
-            QVERIFY(c.int32(0) == 120);
+            QVERIFY(c.get(arg::SepetVer2::carino) == 120);
             c.setResult(smallTable());
         });
         d.add(vk::MethodId::ResimVer5, [](Call& c) {
             const QByteArray bytes(2048 + 7, 'j');
-            c.setOut(1, qint64(bytes.size()));
+            c.setOut(arg::ResimVer5::boy, qint64(bytes.size()));
             c.setResult(bytes);
         });
         d.add(vk::MethodId::KurlariAl, [](Call& c) {
-            c.setOut(0, 35.25);
-            c.setOut(1, 37.5);
+            c.setOut(arg::KurlariAl::usd, 35.25);
+            c.setOut(arg::KurlariAl::eur, 37.5);
             c.setResult(qint64(1));
         });
         d.add(vk::MethodId::SiparisKaydet, [](Call& c) {
-            const auto* bb = c.record<TSonucBilgisi>(0);
-            c.setResult(bb && bb->CARINO() == 120 && c.text(4) == QStringLiteral("not \"1\""));
+            const TSonucBilgisi* bb = c.get(arg::SiparisKaydet::BB);
+            c.setResult(bb && bb->CARINO() == 120 &&
+                        c.get(arg::SiparisKaydet::_aciklama) == QStringLiteral("not \"1\""));
         });
         d.add(vk::MethodId::CarileriVer, [](Call& c) {
             c.setResult(QJsonArray{QStringLiteral("ÖZKAN"), 120});
         });
         std::atomic<int> selections{0};
-        d.add(vk::MethodId::SepetSecimGuncelle, [&](Call& c) { selections += c.int32(1); });
+        d.add(vk::MethodId::SepetSecimGuncelle,
+              [&](Call& c) { selections += c.get(arg::SepetSecimGuncelle::secim); });
+        // Wired to a method whose parameters it does not read.
+        d.add(vk::MethodId::KargoVer, [](Call& c) { c.get(arg::KargolarVer::gn); });
         f.start();
 
         TServerMethods1Client proxy(&f.connection());
@@ -341,6 +377,14 @@ private slots:
         } catch (const vk::ServerError& e) {
             QCOMPARE(e.text(),
                      QStringLiteral("TServerMethods1.TolvaneVer bu sunucuda desteklenmiyor"));
+        }
+        // A handler that reads another method's parameter fails instead of reading a stranger.
+        try {
+            proxy.KargoVer();
+            QFAIL("a parameter of another method must not be read");
+        } catch (const vk::ServerError& e) {
+            QCOMPARE(e.text(), QStringLiteral("TServerMethods1.KargoVer başka bir yöntemin "
+                                              "parametresini okudu"));
         }
     }
 
@@ -939,7 +983,7 @@ private slots:
             Sql(store, QStringLiteral("SELECT COUNT(*) FROM kullanici")).exec().scalar().toInt();
         QVERIFY2((articles == 0 && users == 0) || articles == 150000,
                  qPrintable(QString::number(articles)));
-        QCOMPARE(store.schemaVersion(), int(schemaMigrations().size()));
+        QCOMPARE(store.schemaVersion(), int(sqliteMigrations().size()));
     }
 };
 

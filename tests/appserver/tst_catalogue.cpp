@@ -9,7 +9,7 @@
 #include "pricing/pricing.h"
 #include "seed/demoseed.h"
 #include "sessions.h"
-#include "store/schema.h"
+#include "store/sqliteschema.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
 
@@ -475,7 +475,7 @@ private slots:
 
     // A search goes through the full-text index and reads articles by their key only.
     void searchUsesTheIndex() {
-        const QString statement = stockSearchStatement();
+        const QString statement = SqliteStore::indexedSearchStatement();
         Sql plan(store(), QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
         for (qsizetype i = 0; i < statement.count(u'?'); ++i)
             plan.bind(QVariant());
@@ -971,7 +971,7 @@ private slots:
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery q(db);
-            for (const char* statement : schemaMigrations().at(0))
+            for (const char* statement : sqliteMigrations().at(0))
                 QVERIFY2(q.exec(QString::fromUtf8(statement)), qPrintable(q.lastError().text()));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO schema_version VALUES (1)")));
             QVERIFY(q.prepare(QStringLiteral(
@@ -988,7 +988,7 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("v1"));
 
         SqliteStore upgraded(path);
-        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
+        QCOMPARE(upgraded.migrate(), int(sqliteMigrations().size()));
         QStringList keys;
         for (const QString& code : {a.barkod, a.oem1, a.ureticikodu, a.ozelkod})
             keys.append(searchCodeKey(code));
@@ -1017,7 +1017,7 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery q(db);
             for (int version = 0; version < 2; ++version) {
-                for (const char* statement : schemaMigrations().at(size_t(version)))
+                for (const char* statement : sqliteMigrations().at(size_t(version)))
                     QVERIFY2(q.exec(QString::fromUtf8(statement)),
                              qPrintable(q.lastError().text()));
             }
@@ -1038,7 +1038,7 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("v2"));
 
         SqliteStore upgraded(path);
-        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
+        QCOMPARE(upgraded.migrate(), int(sqliteMigrations().size()));
         Sql lines(upgraded, QStringLiteral("SELECT sirano || ':' || elle_fiyat || kampanya_gorur"
                                            " FROM sepet ORDER BY sirano"));
         lines.exec();
@@ -1062,7 +1062,7 @@ private slots:
             QVERIFY(db.open());
             QSqlQuery q(db);
             for (int version = 0; version < 2; ++version) {
-                for (const char* statement : schemaMigrations().at(size_t(version)))
+                for (const char* statement : sqliteMigrations().at(size_t(version)))
                     QVERIFY2(q.exec(QString::fromUtf8(statement)),
                              qPrintable(q.lastError().text()));
             }
@@ -1083,7 +1083,7 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("v2"));
 
         SqliteStore upgraded(path);
-        QCOMPARE(upgraded.migrate(), int(schemaMigrations().size()));
+        QCOMPARE(upgraded.migrate(), int(sqliteMigrations().size()));
         QCOMPARE(Sql(upgraded, QStringLiteral("SELECT sirano || '|' || miktar || '|' || stokadi"
                                               " FROM sepet"))
                      .exec()

@@ -1,13 +1,16 @@
+#include "documents/pdfdocument.h"
 #include "seed/gifwriter.h"
-#include "seed/pdfwriter.h"
 #include "seed/pictures.h"
 
 #include "core/errors.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vk::server;
@@ -81,21 +84,56 @@ QSet<QRgb> distinctColours(const QList<QImage>& frames) {
     return colours;
 }
 
-QByteArray samplePdf() {
-    PdfWriter pdf;
-    pdf.rect(40, 40, 515, 30, QColor(0x1a, 0xa6, 0xb7));
-    pdf.text(50, 60, QStringLiteral("Ödeme Makbuzu (kopya)"), 16, true, Qt::white);
-    pdf.line(40, 80, 555, 80);
-    pdf.text(50, 100, QStringLiteral("Bayi: Işık Oto Yedek Parça, Eğirdir"));
-    pdf.newPage();
-    pdf.text(50, 60, QStringLiteral("Toplam: 1.250,00 ₺ \\ ödendi"));
-    return pdf.finish(QStringLiteral("Ödeme Makbuzu"));
+PdfDocument samplePdf() {
+    PdfDocument pdf(QStringLiteral("Velkor Otomotiv Parts"),
+                    QStringLiteral("Ödeme Makbuzu (kopya)"));
+    pdf.setFooter({QStringLiteral("Bu belge bilgi amaçlıdır."), QStringLiteral("www.velkor.test")});
+    pdf.addFields({{QStringLiteral("Bayi"), QStringLiteral("Işık Oto Yedek Parça, Eğirdir")},
+                   {QStringLiteral("İşlem Tarihi"), QStringLiteral("01.02.2026 10:15")}});
+    pdf.addTotal(QStringLiteral("Tahsil Edilen Tutar"), QStringLiteral("1.250,00 TL"));
+    return pdf;
 }
 
-// The content of the first page's stream.
-QByteArray firstContent(const QByteArray& pdf) {
-    const qsizetype start = pdf.indexOf("stream\n") + 7;
-    return pdf.mid(start, pdf.indexOf("endstream", start) - start);
+// What a reader takes out of the PDF: its text by pages (pdftotext), or its facts (pdfinfo).
+QString poppler(const char* program, const QByteArray& pdf, QStringList arguments) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+    if (path.isEmpty())
+        qFatal("%s (poppler-utils) is needed", program);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("d.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        qFatal("cannot write the PDF");
+    file.close();
+    arguments.replaceInStrings(QStringLiteral("FILE"), file.fileName());
+    QProcess p;
+    p.start(path, arguments);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(QString::fromLatin1(program), QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfText(const QByteArray& pdf) {
+    return poppler("pdftotext", pdf,
+                   {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                    QStringLiteral("FILE"), QStringLiteral("-")});
+}
+
+QString pdfInfo(const QByteArray& pdf) {
+    return poppler("pdfinfo", pdf,
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("FILE")});
+}
+
+DocumentTable articleTable(int rows) {
+    DocumentTable t;
+    t.columns = {{QStringLiteral("Kod"), 1},
+                 {QStringLiteral("Ürün Adı"), 3},
+                 {QStringLiteral("Tutar"), 1, DocumentTable::Align::Right}};
+    for (int i = 1; i <= rows; ++i)
+        t.rows.append({QStringLiteral("VLK-%1").arg(i, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("ÖN FREN BALATASI %1").arg(i), QStringLiteral("1.250,00")});
+    t.totals = {QString(), QStringLiteral("Genel Toplam"), QStringLiteral("99.999,99")};
+    return t;
 }
 
 const QStringList kGroups{
@@ -116,12 +154,10 @@ private slots:
     void gifIsDeterministic();
     void gifRejectsBadFrames();
 
-    void pdfStructure();
-    void pdfText_data();
-    void pdfText();
-    void pdfCoordinatesFromTopLeft();
-    void pdfIsDeterministic();
-    void pdfTextWidth();
+    void pdfReadsBack();
+    void pdfIsReproducible();
+    void pdfTableOverPages();
+    void pdfCutsWhatDoesNotFit();
 
     void partPictures();
     void adverts_data();
@@ -205,96 +241,85 @@ void MediaTest::gifRejectsBadFrames() {
     QVERIFY_THROWS_EXCEPTION(vk::Error, writeAnimatedGif(mixed, 5));
 }
 
-void MediaTest::pdfStructure() {
-    const QByteArray pdf = samplePdf();
-    QVERIFY(pdf.startsWith("%PDF-1.4\n"));
-    QVERIFY(pdf.endsWith("%%EOF\n"));
+// A reader finds the Turkish letters as they were written, and the document facts.
+void MediaTest::pdfReadsBack() {
+    const QByteArray pdf = samplePdf().toPdf();
+    QVERIFY(pdf.startsWith("%PDF-1."));
+    const QString text = pdfText(pdf);
+    for (const QString& expected :
+         {QStringLiteral("Velkor Otomotiv Parts"), QStringLiteral("Ödeme Makbuzu (kopya)"),
+          QStringLiteral("Işık Oto Yedek Parça, Eğirdir"), QStringLiteral("İşlem Tarihi"),
+          QStringLiteral("1.250,00 TL"), QStringLiteral("Bu belge bilgi amaçlıdır.")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n") + text));
+    QVERIFY2(!text.contains(QStringLiteral("Sayfa")), qPrintable(text)); // one page: no numbers
+    const QString info = pdfInfo(pdf);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("Velkor Otomotiv Parts - Ödeme Makbuzu (kopya)")),
+             qPrintable(info));
+}
 
-    const qsizetype startxrefAt = pdf.lastIndexOf("startxref\n");
-    QVERIFY(startxrefAt > 0);
-    const qsizetype xref = pdf.mid(startxrefAt + 10).split('\n').first().toLongLong();
-    QVERIFY(pdf.mid(xref).startsWith("xref\n0 "));
-    const QList<QByteArray> head = pdf.mid(xref).split('\n');
-    const int count = head[1].split(' ')[1].toInt();
-    const QRegularExpression size(QStringLiteral("/Size (\\d+)"));
-    QCOMPARE(size.match(QString::fromLatin1(pdf.mid(xref))).captured(1).toInt(), count);
+// The same document gives the same bytes, whenever it is made; its date is the one set.
+void MediaTest::pdfIsReproducible() {
+    const QByteArray first = samplePdf().toPdf();
+    QTest::qWait(1100); // a second later: a clock in the output would show
+    QCOMPARE(samplePdf().toPdf(), first);
+    QVERIFY2(pdfInfo(first).contains(QStringLiteral("2000")), qPrintable(pdfInfo(first)));
 
-    const qsizetype entries = xref + head[0].size() + head[1].size() + 2;
-    QCOMPARE(pdf.mid(entries, 20), QByteArray("0000000000 65535 f \n"));
-    for (int i = 1; i < count; ++i) {
-        const QByteArray entry = pdf.mid(entries + 20 * i, 20);
-        QVERIFY2(entry.endsWith(" 00000 n \n"), entry.constData());
-        const qsizetype offset = entry.left(10).toLongLong();
-        QVERIFY2(pdf.mid(offset).startsWith(QByteArray::number(i) + " 0 obj\n"),
-                 qPrintable(QStringLiteral("object %1").arg(i)));
+    PdfDocument dated = samplePdf();
+    dated.setCreated(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+    dated.setName(QStringLiteral("Dekont 42"));
+    const QByteArray pdf = dated.toPdf();
+    QVERIFY(pdf != first);
+    const QString info = pdfInfo(pdf);
+    QVERIFY2(info.contains(QStringLiteral("2026")) && info.contains(QStringLiteral("Dekont 42")),
+             qPrintable(info));
+}
+
+// A table longer than a page goes on over the next ones with its header again, every row
+// once, the totals last, and the pages numbered.
+void MediaTest::pdfTableOverPages() {
+    PdfDocument doc(QStringLiteral("Alınan Siparişler"), QStringLiteral("01.01.2026 - 31.01.2026"));
+    doc.setFooter({QStringLiteral("Velkor Otomotiv Parts")});
+    doc.addHeading(QStringLiteral("Satırlar"));
+    doc.addTable(articleTable(120));
+    doc.addParagraph(QStringLiteral("Son satır notu: ") + QStringLiteral("uzun ").repeated(60));
+    const QString text = pdfText(doc.toPdf());
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    QVERIFY2(pages.size() >= 3, qPrintable(text));
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QVERIFY2(pages[p].contains(QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size())),
+                 qPrintable(pages[p]));
+        QVERIFY2(pages[p].contains(QStringLiteral("Velkor Otomotiv Parts")), qPrintable(pages[p]));
+        QVERIFY2(pages[p].contains(QStringLiteral("Ürün Adı")), qPrintable(pages[p]));
     }
-    QVERIFY(pdf.mid(entries + 20 * count).startsWith("trailer\n"));
-    QVERIFY(pdf.contains("/Count 2"));
-    QVERIFY(pdf.contains("/BaseFont /Helvetica "));
-    QVERIFY(pdf.contains("/BaseFont /Helvetica-Bold "));
-    for (const char* glyph :
-         {"/Gbreve", "/gbreve", "/Scedilla", "/scedilla", "/Idotaccent", "/dotlessi"})
-        QVERIFY2(pdf.contains(glyph), glyph);
-    QVERIFY(pdf.contains("/BaseEncoding /WinAnsiEncoding"));
-    QVERIFY(!pdf.contains("Date"));
+    for (int i = 1; i <= 120; ++i)
+        QCOMPARE(text.count(QStringLiteral("VLK-%1").arg(i, 4, 10, QLatin1Char('0'))), 1);
+    QVERIFY(text.indexOf(QStringLiteral("VLK-0120")) <
+            text.indexOf(QStringLiteral("Genel Toplam")));
+    QVERIFY(text.indexOf(QStringLiteral("Genel Toplam")) <
+            text.indexOf(QStringLiteral("Son satır notu")));
+    QVERIFY2(text.contains(QStringLiteral("99.999,99")), qPrintable(text));
 }
 
-void MediaTest::pdfText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("literal");
+// A cell longer than its column is cut with an ellipsis, control characters print as spaces, a
+// paragraph's line breaks hold, and an empty document is still one page.
+void MediaTest::pdfCutsWhatDoesNotFit() {
+    DocumentTable t = articleTable(1);
+    t.rows.first()[1] =
+        QStringLiteral("ÇOK UZUN BİR ÜRÜN ADI ").repeated(10) + QStringLiteral("SON");
+    t.rows.first()[0] = QStringLiteral("KOD\tUC\u0001BES");
+    PdfDocument doc(QStringLiteral("Rapor"));
+    doc.addTable(t);
+    doc.addParagraph(QStringLiteral("BİRİNCİ SATIR\nİKİNCİ SATIR"));
+    const QString text = pdfText(doc.toPdf());
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("BİRİNCİ SATIR *\\n+ *İKİNCİ SATIR"))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("…")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("SON")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("KOD UC BES")), qPrintable(text));
 
-    QTest::newRow("turkish lower") << QStringLiteral("ğşıçöüâîû")
-                                   << QByteArray("(\\360\\376\\375\\347\\366\\374\\342\\356\\373)");
-    QTest::newRow("turkish upper")
-        << QStringLiteral("ĞŞİÇÖÜ") << QByteArray("(\\320\\336\\335\\307\\326\\334)");
-    QTest::newRow("decomposed letters")
-        << QStringLiteral("s\u0327g\u0306") << QByteArray("(\\376\\360)");
-    QTest::newRow("escapes") << QStringLiteral("a (b) \\ c") << QByteArray("(a \\(b\\) \\\\ c)");
-    QTest::newRow("winansi extras")
-        << QStringLiteral("€ – “x”") << QByteArray("(\\200 \\226 \\223x\\224)");
-    QTest::newRow("unmapped") << QStringLiteral("Жð😀") << "(" + QByteArray(3, '?') + ")";
-}
-
-void MediaTest::pdfText() {
-    QFETCH(QString, text);
-    QFETCH(QByteArray, literal);
-    PdfWriter pdf;
-    pdf.text(10, 10, text);
-    const QByteArray content = firstContent(pdf.finish());
-    QVERIFY2(content.contains(literal + " Tj"), content.constData());
-}
-
-void MediaTest::pdfCoordinatesFromTopLeft() {
-    PdfWriter pdf;
-    pdf.rect(10, 20, 100, 50, QColor(255, 0, 0));
-    pdf.text(50.5, 100, QStringLiteral("x"), 12, true, QColor(0, 0, 255));
-    pdf.line(0, 0, 595, 842, 1.25, QColor(0, 128, 0));
-    const QByteArray content = firstContent(pdf.finish());
-    QVERIFY2(content.contains("1 0 0 rg 10 772 100 50 re f"), content.constData());
-    QVERIFY2(content.contains("/F2 12 Tf 0 0 1 rg 50.5 742 Td (x) Tj"), content.constData());
-    QVERIFY2(content.contains("1.25 w 0 0.502 0 RG 0 842 m 595 0 l S"), content.constData());
-}
-
-void MediaTest::pdfIsDeterministic() {
-    const QByteArray pdf = samplePdf();
-    QCOMPARE(samplePdf(), pdf);
-    // A Turkish title goes into the information dictionary as UTF-16.
-    QVERIFY(pdf.contains("/Title <FEFF00D6"));
-    QVERIFY(pdf.contains("/Producer ("));
-}
-
-void MediaTest::pdfTextWidth() {
-    PdfWriter pdf;
-    QCOMPARE(pdf.textWidth(QString()), 0.0);
-    QVERIFY(qFuzzyCompare(pdf.textWidth(QStringLiteral("Hello"), 10), 22.78));
-    QVERIFY(qFuzzyCompare(pdf.textWidth(QStringLiteral("Hello"), 20), 45.56));
-    QVERIFY(
-        qFuzzyCompare(pdf.textWidth(QStringLiteral("ğışİ"), 10, true), 6.11 + 2.78 + 5.56 + 2.78));
-    const QString text = QStringLiteral("Sipariş Özeti");
-    QVERIFY(pdf.textWidth(text, 11, true) > pdf.textWidth(text, 11, false));
-    QVERIFY(pdf.textWidth(QStringLiteral("iii")) < pdf.textWidth(QStringLiteral("MMM")));
-    // Unmapped characters are measured as the '?' that is written.
-    QCOMPARE(pdf.textWidth(QStringLiteral("Ж")), pdf.textWidth(QStringLiteral("?")));
+    const QString info = pdfInfo(PdfDocument(QString()).toPdf());
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
 }
 
 void MediaTest::partPictures() {

@@ -3,13 +3,16 @@
 
 #include "liveserver.h"
 
+#include "admin.h"
 #include "store/store.h"
 
+#include "core/basket.h"
 #include "core/discount.h"
 #include "core/errors.h"
 #include "core/gateway/connection.h"
 #include "core/gateway/memtable.h"
 #include "core/gateway/proxim.h"
+#include "core/session.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
@@ -159,6 +162,9 @@ private slots:
         m_server->registerWorkstation(QStringLiteral("WS-BAYI4"), QStringLiteral("BAYI4"));
         m_server->registerWorkstation(QStringLiteral("WS-PASIF"), QStringLiteral("PASIF"));
         m_server->registerWorkstation(QStringLiteral("WS-TEMSILCI"), QStringLiteral("TEMSILCI"));
+        addUser(store(),
+                NewUser{QStringLiteral("YONETICI"), QStringLiteral("1234"), 2, 0, 7, true, {}});
+        m_server->registerWorkstation(QStringLiteral("WS-YONETICI"), QStringLiteral("YONETICI"));
         store().write([&] {
             Sql(store(), QStringLiteral("INSERT INTO stok(stokno, barkod, adi, kdv, listefiyat)"
                                         " VALUES (1, 'VLK-1', 'FREN BALATASI ÖN', 20, 1234.56),"
@@ -180,6 +186,72 @@ private slots:
     }
 
     void init() { clear(); }
+
+    // A stock row becomes SepetEkle2's arguments, and a basket line SepetGuncelle2's, each value
+    // in its place: a representative's own price and four distinct rates arrive where they were
+    // sent, in any order of size.
+    void representativeLineArguments_data() {
+        QTest::addColumn<QString>("workstation");
+        QTest::addColumn<QList<double>>("rates");
+        QTest::newRow("type 1, falling") << "WS-TEMSILCI" << QList<double>{20, 10, 5, 2};
+        QTest::newRow("type 1, rising") << "WS-TEMSILCI" << QList<double>{2, 5, 10, 20};
+        QTest::newRow("type 2, mixed") << "WS-YONETICI" << QList<double>{5, 20, 2, 10};
+        QTest::newRow("type 2, last only") << "WS-YONETICI" << QList<double>{0, 0, 0, 7.5};
+    }
+
+    void representativeLineArguments() {
+        QFETCH(QString, workstation);
+        QFETCH(QList<double>, rates);
+        vk::Session session;
+        session.bagc().setHostName(QStringLiteral("127.0.0.1"));
+        session.bagc().setPort(m_server->port());
+        QVERIFY(session.call([&](TServerMethods1Client& proxy) {
+            session.sbilgi().Kopyala(*proxy.BuyukGetir(workstation));
+        }));
+        QVERIFY(session.userType().isRepresentative());
+        session.setCustomer(120, QStringLiteral("120.01.001"), QStringLiteral("ÖZKAN OTO"));
+        vk::Basket basket(session);
+
+        vk::MemTable stok;
+        stok.defineFields(
+            {vk::FieldDef::make(QStringLiteral("STOK_STOKNO"), vk::FieldType::Integer),
+             vk::FieldDef::make(QStringLiteral("BARKOD"), vk::FieldType::String),
+             vk::FieldDef::make(QStringLiteral("ADI"), vk::FieldType::String),
+             vk::FieldDef::make(QStringLiteral("KDV"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("FIYAT"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("IND1"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("IND2"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("IND3"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("IND4"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("K"), vk::FieldType::Integer)});
+        stok.appendRow({3, QStringLiteral("VLK-3"), QStringLiteral("SİS FARI SAĞ"), 20.0, 777.7,
+                        rates[0], rates[1], rates[2], rates[3], 0});
+        stok.first();
+        QVERIFY(basket.add(stok, 3));
+        const QString sent = QStringLiteral("3|777.7|%1|%2|%3|%4|1")
+                                 .arg(rates[0])
+                                 .arg(rates[1])
+                                 .arg(rates[2])
+                                 .arg(rates[3]);
+        const QString line = QStringLiteral(
+            "SELECT miktar || '|' || birimfiyat || '|' || ind1 || '|' || ind2 || '|' || ind3 ||"
+            " '|' || ind4 || '|' || elle_fiyat FROM sepet WHERE carino = 120 AND stokno = 3");
+        auto stored = [&] {
+            return Sql(store(), line)
+                .exec()
+                .scalar()
+                .toString()
+                .replace(QStringLiteral(".0|"), QStringLiteral("|"));
+        };
+        QCOMPARE(stored(), sent);
+
+        // The line changes through its own rates, read back from the basket the server sent.
+        QVERIFY(basket.sepet().Locate(u"STOKNO", 3));
+        const int sirano = basket.sepet().currentNumber(u"SIRANO");
+        QVERIFY(basket.update(sirano, 4, 666.6));
+        QCOMPARE(stored(),
+                 QString(sent).replace(QStringLiteral("3|777.7|"), QStringLiteral("4|666.6|")));
+    }
 
     // In the lists' order (sira, then id); an unknown cargo type has no firms, but its columns.
     void choices_data() {

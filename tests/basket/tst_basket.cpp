@@ -2,9 +2,10 @@
 // rows that show only above 1; the checks and the summary of sending an order; the address of
 // the card-payment page.
 
-#include "basket/baskettotals.h"
+#include "basket/basketlayout.h"
 #include "basket/ordersubmit.h"
 #include "common/utils.h"
+#include "core/basket.h"
 #include "core/gateway/memtable.h"
 
 #include <QTest>

@@ -5,6 +5,7 @@
 
 #include "cannedserver.h"
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 #include "xlsreaders.h"
 
@@ -37,19 +38,11 @@ using vk::server::Sql;
 namespace {
 
 // Answers the next "Sipariş Onay" with Evet or Hayır and keeps the summary it showed.
-void answerConfirmation(bool yes, QString* summary) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, yes, summary] {
-        auto* d = qobject_cast<TONAYSIP*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        timer->stop();
-        timer->deleteLater();
+std::unique_ptr<vk::test::NextModal<TONAYSIP>> answerConfirmation(bool yes, QString* summary) {
+    return std::make_unique<vk::test::NextModal<TONAYSIP>>([yes, summary](TONAYSIP* d) {
         *summary = d->Label2->text();
         QTest::mouseClick(yes ? d->Evet : d->Hayir, Qt::LeftButton);
     });
-    timer->start();
 }
 
 int count(vk::server::Store& store, const QString& statement, std::initializer_list<QVariant> v) {
@@ -94,15 +87,15 @@ class OrderTest : public QObject {
 
     std::unique_ptr<TForm1> mainWindow() {
         auto w = std::make_unique<TForm1>();
-        w->bagc.setHostName(QStringLiteral("127.0.0.1"));
-        w->bagc.setPort(server->port());
-        w->bagc.Open();
+        w->session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w->session().bagc().setPort(server->port());
+        w->session().bagc().Open();
         {
-            TServerMethods1Client proxy(&w->bagc);
-            w->sbilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("ORDER-WS")));
+            TServerMethods1Client proxy(&w->session().bagc());
+            w->session().sbilgi().Kopyala(*proxy.BuyukGetir(QStringLiteral("ORDER-WS")));
         }
-        w->bagc.Close();
-        w->applyUserType(vk::UserType(w->sbilgi.MusteriTipi()));
+        w->session().bagc().Close();
+        w->applyUserType(vk::UserType(w->session().sbilgi().MusteriTipi()));
         w->resize(1400, 900);
         w->show();
         return w;
@@ -177,9 +170,11 @@ private slots:
         // "Hayır" sends nothing and keeps the note.
         QString summary;
         dialogs.requests.clear();
-        answerConfirmation(false, &summary);
+        const auto confirmation1 = answerConfirmation(false, &summary);
         b->Button1Click();
-        QVERIFY(summary.startsWith(QStringLiteral("Kullanıcı: ") + w->sbilgi.ADI() + u'\n'));
+        QVERIFY(confirmation1->acted());
+        QVERIFY(summary.startsWith(QStringLiteral("Kullanıcı: ") + w->session().sbilgi().ADI() +
+                                   u'\n'));
         QVERIFY(summary.contains(QStringLiteral("Tutar    : ") + b->geneltoplaml->text() + u'\n'));
         QVERIFY(summary.endsWith(QStringLiteral("Açıklama : ") + note));
         QVERIFY(dialogs.requests.isEmpty());
@@ -191,8 +186,9 @@ private slots:
         // "Evet": the order holds the selected lines; the unselected one stays in the basket.
         const int teslim = b->teslimbox->chosenId();
         const int tur = b->boxkargo->chosenId();
-        answerConfirmation(true, &summary);
+        const auto confirmation2 = answerConfirmation(true, &summary);
         b->Button1Click();
+        QVERIFY(confirmation2->acted());
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Siparişiniz Gönderildi !")});
         Sql order(server->store(),
                   QStringLiteral("SELECT idno, teslim_id, kargo_turu_id, aciklama, veren_sirano,"
@@ -204,7 +200,7 @@ private slots:
         QCOMPARE(order.value(1).toInt(), teslim);
         QCOMPARE(order.value(2).toInt(), tur);
         QCOMPARE(order.value(3).toString(), note);
-        QCOMPARE(order.value(4).toInt(), w->sbilgi.Sirano());
+        QCOMPARE(order.value(4).toInt(), w->session().sbilgi().Sirano());
         QCOMPARE(order.value(5).toString(), firm);
         Sql orderLines(
             server->store(),
@@ -251,8 +247,9 @@ private slots:
                 .exec();
         });
         QString summary;
-        answerConfirmation(true, &summary);
+        const auto confirmation3 = answerConfirmation(true, &summary);
         b->Button1Click();
+        QVERIFY(confirmation3->acted());
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Sipariş Göndermede Hata")});
         QCOMPARE(b->aciklamagir->toPlainText(), QStringLiteral("kalsın"));
         QCOMPARE(b->sepet.recordCount(), 3); // not reloaded
@@ -284,8 +281,9 @@ private slots:
         b->kargocombo->setCurrentIndex(second);
         QCOMPARE(b->uyarikargo->text(), QStringLiteral("ikinci şube"));
         QString summary;
-        answerConfirmation(true, &summary);
+        const auto confirmation4 = answerConfirmation(true, &summary);
         b->Button1Click();
+        QVERIFY(confirmation4->acted());
         QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Siparişiniz Gönderildi !")});
         QCOMPARE(count(server->store(),
                        QStringLiteral("SELECT kargo_firma_id FROM siparis WHERE carino = ?"
@@ -306,12 +304,45 @@ private slots:
         QCOMPARE(b->sepet.recordCount(), 3);
         const QString before = b->geneltoplaml->text();
         dialogs.requests.clear();
-        w->bagc.setPort(vk::test::CannedServer::closedPort());
+        w->session().bagc().setPort(vk::test::CannedServer::closedPort());
         b->Button4Click();
         QCOMPARE(dialogs.messages(),
                  QStringList{QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!")});
         QCOMPARE(b->sepet.value(1, u"SEC").toInt(), 0); // the unselected line stays so
         QCOMPARE(b->geneltoplaml->text(), before);
+    }
+
+    // A server error from "Satır Sil" ends that action as the general error display, and the
+    // window goes on working: the next deletion goes through.
+    void serverErrorEndsOnlyTheAction() {
+        const QList<int> lines = fillBasket();
+        vk::test::RecordingDialogs dialogs;
+        dialogs.answer = vk::DialogButton::Yes;
+        auto w = mainWindow();
+        BasketPage* b = w->basketPage();
+        w->sPageControl1->setCurrentPage(w->ssepet);
+        QCOMPARE(b->sepet.recordCount(), 3);
+        // Another session deletes the first line meanwhile.
+        server->store().write([&] {
+            Sql(server->store(), QStringLiteral("DELETE FROM sepet WHERE sirano = ?"), {lines[0]})
+                .exec();
+        });
+        dialogs.requests.clear();
+        QVERIFY(b->sepet.Locate(u"SIRANO", lines[0]));
+        b->cxGridDBTableView1->setFocusedRow(b->sepet.currentRow());
+        b->SatrSil1->trigger();
+        QCOMPARE(dialogs.requests.size(), 2); // the question, then the server's refusal
+        QCOMPARE(dialogs.requests[1].kind, vk::DialogKind::Error);
+        QVERIFY2(dialogs.requests[1].message.contains(QStringLiteral("bulunamadı")),
+                 qPrintable(dialogs.requests[1].message));
+
+        dialogs.requests.clear();
+        b->SepetiYenile();
+        QCOMPARE(b->sepet.recordCount(), 2);
+        b->cxGridDBTableView1->setFocusedRow(0);
+        b->SatrSil1->trigger();
+        QCOMPARE(dialogs.messages().last(), QStringLiteral("Satır silindi !"));
+        QCOMPARE(b->sepet.recordCount(), 1);
     }
 
     // On a screen of 1152 pixels or less the columns fit the lines just loaded, not the empty grid

@@ -3,10 +3,10 @@
 
 #include "testdoubles.h"
 
-#include "basket/baskettotals.h"
 #include "catalogue/stockdetail.h"
 #include "catalogue/stocklistrules.h"
 #include "catalogue/stokayarintiU.h"
+#include "core/basket.h"
 #include "core/discount.h"
 #include "core/gateway/memtable.h"
 #include "core/searchtext.h"

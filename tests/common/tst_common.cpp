@@ -166,9 +166,9 @@ private slots:
         writeFile(r + QStringLiteral("/sys/block/vda/removable"), "0\n");
         writeFile(r + QStringLiteral("/sys/block/vda/dev"), "254:0\n");
         writeFile(r + QStringLiteral("/sys/block/zram0/device/serial"), "ZRAM");
-        writeFile(
-            r + QStringLiteral("/run/udev/data/b254:0"),
-            "S:disk/by-id/virtio-x\nE:ID_SERIAL=QEMU_disk_vd7x 9\nE:ID_SERIAL_SHORT=vd7x 9\n");
+        // What udev reports of each disk.
+        QHash<QString, QString> udev{{QStringLiteral("vda"), QStringLiteral("vd7x 9")}};
+        auto serials = [&udev](const QString& device) { return udev.value(device); };
 
         writeFile(r + QStringLiteral("/sys/class/net/lo/type"), "772\n");
         writeFile(r + QStringLiteral("/sys/class/net/lo/address"), "00:00:00:00:00:00\n");
@@ -184,8 +184,8 @@ private slots:
         writeFile(r + QStringLiteral("/sys/class/net/wlan0/device/x"), "");
         writeFile(r + QStringLiteral("/sys/class/net/wlan0/address"), "garbage\n");
 
-        auto linux = vk::createLinuxPlatform(r);
-        // vda is the first physical, fixed disk; its serial comes from udev's database.
+        auto linux = vk::createLinuxPlatform(r, serials);
+        // vda is the first physical, fixed disk; its serial comes from udev.
         QCOMPARE(linux->diskSerial(), QStringLiteral("VD7X 9"));
         // Physical adapters first, by interface index; an unreadable address is a failed status.
         const Adapters expected{std::nullopt, mac("02:fc:00:00:00:01"), mac("aa:bb:cc:dd:ee:ff")};
@@ -193,12 +193,16 @@ private slots:
 
         ScopedPlatform scope(linux.get());
         QCOMPARE(GetMachineId(), QStringLiteral("VD7X9"));
-        QFile::remove(r + QStringLiteral("/run/udev/data/b254:0"));
+        udev.clear();
         QCOMPARE(GetMachineId(), QString()); // no serial; the first adapter's status fails
 
-        auto empty = vk::createLinuxPlatform(r + QStringLiteral("/nothing"));
+        auto empty = vk::createLinuxPlatform(r + QStringLiteral("/nothing"), serials);
         QVERIFY_THROWS_EXCEPTION(vk::Error, empty->diskSerial());
         QVERIFY(empty->adapterAddresses().isEmpty());
+
+        // The system's platform asks the real udev; a device it does not know has no serial.
+        QCOMPARE(vk::udevSerial(QStringLiteral("velkor-no-such-disk")), QString());
+        (void)vk::createLinuxPlatform()->adapterAddresses();
     }
 
     void folders() {

@@ -3,6 +3,7 @@
 // unselect, delete.
 
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 
 #include "app/unit1.h"
@@ -25,19 +26,11 @@
 namespace {
 
 // Acts in the next stock detail dialog that opens: sets the quantity and confirms.
-void confirmDetailWith(const QString& quantity) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, quantity] {
-        auto* d = qobject_cast<Tstokayarinti*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        timer->stop();
-        timer->deleteLater();
+std::unique_ptr<vk::test::NextModal<Tstokayarinti>> confirmDetailWith(const QString& quantity) {
+    return std::make_unique<vk::test::NextModal<Tstokayarinti>>([quantity](Tstokayarinti* d) {
         d->adet->setText(quantity);
         QTest::mouseClick(d->Button1, Qt::LeftButton);
     });
-    timer->start();
 }
 
 int rowOf(const vk::MemTable& t, const char* field, const QVariant& value) {
@@ -69,15 +62,15 @@ private slots:
         vk::test::RecordingDialogs dialogs;
 
         TForm1 w;
-        w.bagc.setHostName(QStringLiteral("127.0.0.1"));
-        w.bagc.setPort(server.port());
+        w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w.session().bagc().setPort(server.port());
         {
-            w.bagc.Open();
-            TServerMethods1Client proxy(&w.bagc);
-            w.sbilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("E2E-WS")));
-            w.bagc.Close();
+            w.session().bagc().Open();
+            TServerMethods1Client proxy(&w.session().bagc());
+            w.session().sbilgi().Kopyala(*proxy.BuyukGetir(QStringLiteral("E2E-WS")));
+            w.session().bagc().Close();
         }
-        w.applyUserType(vk::UserType(w.sbilgi.MusteriTipi()));
+        w.applyUserType(vk::UserType(w.session().sbilgi().MusteriTipi()));
         w.resize(1400, 900);
         w.show();
 
@@ -105,8 +98,9 @@ private slots:
 
         // Into the basket, three of them.
         stock->cxGrid1DBTableView1->setFocusedRow(rowOf(stock->stok, "STOK_STOKNO", stokno));
-        confirmDetailWith(QStringLiteral("3"));
+        const auto three = confirmDetailWith(QStringLiteral("3"));
         stock->S2Click();
+        QVERIFY(three->acted());
         BasketPage* basket = w.basketPage();
         int line = rowOf(basket->sepet, "STOKNO", stokno);
         QVERIFY(line >= 0);
@@ -126,8 +120,9 @@ private slots:
         line = rowOf(basket->sepet, "SIRANO", sirano);
         basket->cxGridDBTableView1->setFocusedRow(line);
         basket->cxGridDBTableView1->setFocusedField(QStringLiteral("STOKADI")); // not "Seç"
-        confirmDetailWith(QStringLiteral("5"));
+        const auto five = confirmDetailWith(QStringLiteral("5"));
         basket->Deitir1Click();
+        QVERIFY(five->acted());
         line = rowOf(basket->sepet, "SIRANO", sirano);
         QCOMPARE(basket->sepet.value(line, u"MIKTAR").toDouble(), 5.0);
         QCOMPARE(w.sPageControl1->tabCaption(1),

@@ -3,6 +3,7 @@
 
 #include "cannedserver.h"
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 
 #include "common/deployment.h"
@@ -43,18 +44,12 @@ TSonucBilgisi record(int version, bool known, const QString& user, const QString
 }
 
 // Closes the next modal window of type W that opens, after handing it to inspect.
-template <class W> void closeWhenShown(std::function<void(W*)> inspect) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            inspect(w);
-            w->reject();
-        }
+template <class W>
+std::unique_ptr<vk::test::NextModal<W>> closeWhenShown(std::function<void(W*)> inspect) {
+    return std::make_unique<vk::test::NextModal<W>>([inspect](W* w) {
+        inspect(w);
+        w->reject();
     });
-    timer->start();
 }
 
 // The login window against a live server, on a workstation with a known identifier.
@@ -365,12 +360,13 @@ private slots:
         RecordingDialogs dialogs;
         auto w = rig.window();
         QString address;
-        closeWhenShown<Tformistekyeni>([&](Tformistekyeni* f) {
+        const auto form = closeWhenShown<Tformistekyeni>([&](Tformistekyeni* f) {
             address = f->address();
             QCOMPARE(f->windowTitle(), QStringLiteral("Velkor Otomotiv B2B Programı İstek Formu"));
         });
         typeAndEnter(*w, QStringLiteral("BAYI"), QStringLiteral("1234"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.end.ends, 1, 10000);
+        QVERIFY(form->acted());
         QCOMPARE(address,
                  QStringLiteral("http://%1/formmailgonder.aspx?carino=0&kullanici= &id=TEST-WS-1")
                      .arg(rig.server.deployment().webHost));

@@ -15,14 +15,17 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -109,6 +112,143 @@ const QByteArray kEmptyTable =
 
 QByteArray resultOf(const QByteArray& value) {
     return "{\"result\":[" + value + "]}";
+}
+
+// ---- The hand-kept method list (servermethods.txt) ----------------------------------------
+
+struct ListedMethod {
+    int number = 0;
+    QString name;
+    QStringList params; // "name: type" or "out name: type"
+    QString result;
+};
+
+// Reads the list; a line it cannot read goes to errors with its line number.
+QList<ListedMethod> readMethodList(const QString& text, QStringList& errors) {
+    // Join continuation lines (indented) to the line they continue, keeping its line number.
+    QList<std::pair<int, QString>> lines;
+    const QStringList raw = text.split(u'\n');
+    for (int i = 0; i < raw.size(); ++i) {
+        const QString& l = raw.at(i);
+        if (l.trimmed().isEmpty() || l.startsWith(u'#'))
+            continue;
+        if (l.front().isSpace() && !lines.isEmpty())
+            lines.back().second += u' ' + l.trimmed();
+        else
+            lines.append({i + 1, l.trimmed()});
+    }
+
+    static const QRegularExpression methodRe(QStringLiteral(R"(^(\d+) (\w+)\((.*)\) -> (.+)$)"));
+    static const QRegularExpression paramRe(QStringLiteral(R"(^(out )?\w+: \w+$)"));
+    QList<ListedMethod> methods;
+    for (const auto& [lineNo, line] : lines) {
+        const QRegularExpressionMatch m = methodRe.match(line);
+        if (!m.hasMatch()) {
+            errors << QStringLiteral("line %1: unreadable: %2").arg(lineNo).arg(line);
+            continue;
+        }
+        ListedMethod lm{m.captured(1).toInt(), m.captured(2), {}, m.captured(4)};
+        if (lm.number != methods.size() + 1)
+            errors << QStringLiteral("line %1: number %2 should be %3")
+                          .arg(lineNo)
+                          .arg(lm.number)
+                          .arg(methods.size() + 1);
+        const QString params = m.captured(3).trimmed();
+        if (!params.isEmpty()) {
+            for (const QString& p : params.split(u',')) {
+                lm.params << p.simplified();
+                if (!paramRe.match(lm.params.back()).hasMatch())
+                    errors
+                        << QStringLiteral("line %1: unreadable parameter: %2").arg(lineNo).arg(p);
+            }
+        }
+        methods << lm;
+    }
+    return methods;
+}
+
+// A type in the list's words; a record by its class name without the unit.
+QString listedType(vk::WireType t, const char* record) {
+    switch (t) {
+    case vk::WireType::Void:
+        return QStringLiteral("-");
+    case vk::WireType::String:
+        return QStringLiteral("string");
+    case vk::WireType::Int32:
+        return QStringLiteral("Int32");
+    case vk::WireType::Int64:
+        return QStringLiteral("Int64");
+    case vk::WireType::Double:
+        return QStringLiteral("Double");
+    case vk::WireType::Boolean:
+        return QStringLiteral("Boolean");
+    case vk::WireType::Record:
+        return QString::fromLatin1(record).section(u'.', -1);
+    case vk::WireType::Object:
+        return QStringLiteral("object");
+    case vk::WireType::Callback:
+        return QStringLiteral("callback");
+    case vk::WireType::Table:
+        return QStringLiteral("table");
+    case vk::WireType::DataPacket:
+        return QStringLiteral("data packet");
+    case vk::WireType::Stream:
+        return QStringLiteral("stream");
+    case vk::WireType::JsonArray:
+        return QStringLiteral("JSON array");
+    }
+    return QStringLiteral("?");
+}
+
+QString listedParam(const vk::ParamSpec& p) {
+    return (p.out ? QStringLiteral("out ") : QString()) + QString::fromLatin1(p.name) +
+           QStringLiteral(": ") + listedType(p.type, p.recordType);
+}
+
+// Every difference between the list and a catalogue, each naming the method and the parameter
+// position (from 0, as on the wire).
+QStringList signatureMismatches(const QList<ListedMethod>& listed,
+                                std::span<const vk::MethodSpec> catalogue) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const ListedMethod& lm : listed) {
+        seen.insert(lm.name);
+        const auto it = std::find_if(catalogue.begin(), catalogue.end(), [&](const auto& m) {
+            return lm.name == QLatin1StringView(m.name);
+        });
+        if (it == catalogue.end()) {
+            out << QStringLiteral("%1: not in the catalogue").arg(lm.name);
+            continue;
+        }
+        const vk::MethodSpec& m = *it;
+        const auto index = std::distance(catalogue.begin(), it);
+        if (index + 1 != lm.number)
+            out << QStringLiteral("%1: number %2 in the catalogue, %3 in the list")
+                       .arg(lm.name)
+                       .arg(index + 1)
+                       .arg(lm.number);
+        const qsizetype n = std::max(lm.params.size(), qsizetype(m.params.size()));
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString want = i < lm.params.size() ? lm.params.at(i) : QStringLiteral("nothing");
+            const QString have = i < qsizetype(m.params.size()) ? listedParam(m.params[size_t(i)])
+                                                                : QStringLiteral("nothing");
+            if (want != have)
+                out << QStringLiteral("%1 position %2: list has \"%3\", catalogue \"%4\"")
+                           .arg(lm.name)
+                           .arg(i)
+                           .arg(want, have);
+        }
+        const QString result = listedType(m.result, m.resultRecordType);
+        if (lm.result != result)
+            out << QStringLiteral("%1 result: list has \"%2\", catalogue \"%3\"")
+                       .arg(lm.name, lm.result, result);
+    }
+    for (const vk::MethodSpec& m : catalogue) {
+        if (!seen.contains(QString::fromLatin1(m.name)))
+            out << QStringLiteral("%1: in the catalogue but not in the list")
+                       .arg(QString::fromLatin1(m.name));
+    }
+    return out;
 }
 
 } // namespace
@@ -247,6 +387,69 @@ private slots:
         QCOMPARE(b.outputCount(), 3);
         QCOMPARE(vk::methodSpec(vk::MethodId::MailGonserCariNormal).params.size(), size_t(17));
         QCOMPARE(vk::methodSpec(vk::MethodId::CariVadeGunGecmismiBul).id, vk::MethodId(101));
+    }
+
+    // The proxy and the dispatcher share servermethods.def, so a slip there passes every round
+    // trip; the hand-kept list holds each signature apart from it.
+    void catalogue_matchesMethodList() {
+        QFile file(QStringLiteral(":/servermethods.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList errors;
+        const QList<ListedMethod> listed =
+            readMethodList(QString::fromUtf8(file.readAll()), errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(listed.size(), 102);
+        const QStringList mismatches = signatureMismatches(listed, vk::methodCatalogue());
+        QVERIFY2(mismatches.isEmpty(),
+                 qPrintable(QStringLiteral("%1 differences:\n").arg(mismatches.size()) +
+                            mismatches.join(u'\n')));
+    }
+
+    // The comparison names every difference at once, not just the first.
+    void catalogue_mismatchesAllReported() {
+        using namespace Qt::StringLiterals;
+        using vk::ParamSpec;
+        using vk::WireType;
+        static constexpr ParamSpec swapped[] = {
+            {"carino", WireType::Int32, false, nullptr},
+            {"bilgi", WireType::Record, false, "baglantiu.TSonucBilgisi"}};
+        static constexpr ParamSpec inSize[] = {{"size", WireType::Int64, false, nullptr}};
+        static constexpr ParamSpec oneMore[] = {{"s", WireType::String, false, nullptr},
+                                                {"n", WireType::Int32, false, nullptr}};
+        const vk::MethodSpec catalogue[] = {
+            {vk::MethodId(0), "Ara", WireType::Table, nullptr, swapped},
+            {vk::MethodId(1), "Indir", WireType::Stream, nullptr, inSize},
+            {vk::MethodId(2), "Fazla", WireType::Void, nullptr, {}},
+            {vk::MethodId(3), "Ver", WireType::Record, "baglantiu.TTusSonuclari", oneMore},
+        };
+        QStringList errors;
+        const QList<ListedMethod> listed =
+            readMethodList(QStringLiteral("# comment\n"
+                                          "1 Ara(bilgi: TSonucBilgisi,\n"
+                                          "    carino: Int32) -> data packet\n"
+                                          "2 Indir(out size: Int64) -> stream\n"
+                                          "3 Ver(s: string) -> TSonucBilgisi\n"
+                                          "4 Eksik() -> -\n"),
+                           errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(
+            signatureMismatches(listed, catalogue),
+            QStringList({
+                uR"(Ara position 0: list has "bilgi: TSonucBilgisi", catalogue "carino: Int32")"_s,
+                uR"(Ara position 1: list has "carino: Int32", catalogue "bilgi: TSonucBilgisi")"_s,
+                uR"(Ara result: list has "data packet", catalogue "table")"_s,
+                uR"(Indir position 0: list has "out size: Int64", catalogue "size: Int64")"_s,
+                u"Ver: number 4 in the catalogue, 3 in the list"_s,
+                uR"(Ver position 1: list has "nothing", catalogue "n: Int32")"_s,
+                uR"(Ver result: list has "TSonucBilgisi", catalogue "TTusSonuclari")"_s,
+                u"Eksik: not in the catalogue"_s,
+                u"Fazla: in the catalogue but not in the list"_s,
+            }));
+
+        readMethodList(QStringLiteral("1 Bir() -> -\n3 Uc(a b) -> -\nDort"), errors);
+        QCOMPARE(errors, QStringList({u"line 2: number 3 should be 2"_s,
+                                      u"line 2: unreadable parameter: a b"_s,
+                                      u"line 3: unreadable: Dort"_s}));
     }
 
     // ---- Tables --------------------------------------------------------------------------

@@ -9,14 +9,18 @@
 
 #include "app/unit1.h"
 #include "basket/basketpage.h"
+#include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "core/gateway/proxim.h"
+#include "messaging/kullanicikayitu.h"
+#include "messaging/mailformu.h"
 #include "store/store.h"
 #include "widgets/tabcontrol.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -89,20 +93,20 @@ int main(int argc, char** argv) {
                                     .arg(size.width())
                                     .arg(size.height());
             TForm1 w;
-            w.bagc.setHostName(QStringLiteral("127.0.0.1"));
-            w.bagc.setPort(server.port());
-            w.bagc.Open();
+            w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+            w.session().bagc().setPort(server.port());
+            w.session().bagc().Open();
             {
-                TServerMethods1Client proxy(&w.bagc);
-                w.sbilgi.Kopyala(*proxy.BuyukGetir(QString::fromLatin1(u.workstation)));
+                TServerMethods1Client proxy(&w.session().bagc());
+                w.session().sbilgi().Kopyala(*proxy.BuyukGetir(QString::fromLatin1(u.workstation)));
             }
-            w.bagc.Close();
-            if (w.sbilgi.MusteriTipi() <= 2) {
-                w.sbilgi.setCARINO(carino);
-                w.sbilgi.setcarikod(carikod);
-                w.sbilgi.setCariAdi(cariadi);
+            w.session().bagc().Close();
+            if (w.session().sbilgi().MusteriTipi() <= 2) {
+                w.session().sbilgi().setCARINO(carino);
+                w.session().sbilgi().setcarikod(carikod);
+                w.session().sbilgi().setCariAdi(cariadi);
             }
-            w.applyUserType(vk::UserType(w.sbilgi.MusteriTipi()));
+            w.applyUserType(vk::UserType(w.session().sbilgi().MusteriTipi()));
             w.AnaBilgiAl();
             w.resize(size);
             w.show();
@@ -111,13 +115,25 @@ int main(int argc, char** argv) {
                         w.minimumSizeHint().height());
 
             w.araedit->setText(QStringLiteral("FREN"));
-            w.stockListPage()->search();
+            w.searchBar->SpeedButton2Click();
             waitFor([&] { return !w.stockListPage()->searching(); });
             save(w, out, tag + QStringLiteral("-stok"));
 
             w.sPageControl1->setCurrentPage(w.ssepet);
             save(w, out, tag + QStringLiteral("-sepet"));
             w.sPageControl1->setCurrentPage(w.sstoklistesi);
+
+            if (size == sizes.first()) {
+                Tmailform mail(w.session(), &w);
+                mail.baslik->setText(QStringLiteral("Fatura hakkında"));
+                mail.konu->setPlainText(
+                    QStringLiteral("Merhaba,\nfaturamızı kontrol eder misiniz?"));
+                mail.show();
+                save(mail, out, tag + QStringLiteral("-mail"));
+                Tkullanicikayit request(w.session(), &w);
+                request.show();
+                save(request, out, tag + QStringLiteral("-sifre"));
+            }
         }
     }
     return 0;

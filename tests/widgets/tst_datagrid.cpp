@@ -3,8 +3,14 @@
 // order), the focused row through sort and filter, the footer, the layout rules, detaching,
 // incremental search, the drawn cells, activation and a large table.
 
+#include "cannedserver.h"
+#include "testdoubles.h"
+
 #include "core/gateway/memtable.h"
+#include "core/gateway/proxim.h"
+#include "core/session.h"
 #include "widgets/datagrid.h"
+#include "widgets/listload.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -171,6 +177,8 @@ private slots:
     void applyWeights();
     void applyWeightsAroundFixedColumns();
     void focusFirstShownRowFollowsTheSort();
+    void tableDestroyedBeforeTheGrid();
+    void listLoadOneAtATime();
     void bestFitMakesLongValueFit();
     void detachIgnoresRefillUntilAttach();
     void incrementalSearchJumpsAndSkipsUnsearchable();
@@ -478,6 +486,68 @@ void DataGridTest::focusFirstShownRowFollowsTheSort() {
     p.grid.focusFirstShownRow();
     QCOMPARE(p.grid.focusedRow(), first);
     QCOMPARE(p.grid.view()->currentIndex().row(), 0);
+}
+
+// A window's table may go before its grid (members die before child widgets): the grid forgets
+// it and shows nothing.
+void DataGridTest::tableDestroyedBeforeTheGrid() {
+    auto table = std::make_unique<MemTable>();
+    defineParts(*table);
+    table->appendRow({QStringLiteral("P-1"), QStringLiteral("Bir")});
+    DataGrid grid;
+    grid.setColumns(partColumns());
+    grid.setTable(table.get());
+    QCOMPARE(grid.view()->model()->rowCount(), 1);
+    table.reset();
+    QCOMPARE(grid.table(), nullptr);
+    QVERIFY(!grid.isAttached());
+    QCOMPARE(grid.view()->model()->rowCount(), 0);
+    grid.grab(); // paints without reaching the table
+}
+
+// A list loads in the background one load at a time: the grid is detached and disabled meanwhile,
+// a second start does nothing, the rows replace the table's; a failure keeps them and says so.
+void DataGridTest::listLoadOneAtATime() {
+    vk::test::CannedServer server;
+    server.reply(QStringLiteral("OncekiSiparisler"),
+                 vk::test::CannedReply{200,
+                                       R"({"result":[{"table":[["KOD",26],["AD",26]],)"
+                                       R"("KOD":["S-1","S-2"],"AD":["Bir","İki"]}]})",
+                                       300, -1});
+    vk::Session session;
+    session.bagc().setHostName(QStringLiteral("127.0.0.1"));
+    session.bagc().setPort(server.port());
+    Parts p;
+    vk::ListLoad load(session, p.table, p.grid);
+    QSignalSpy running(&load, &vk::ListLoad::runningChanged);
+    auto fetch = [](TServerMethods1Client& proxy) {
+        return vk::tableOf(*proxy.OncekiSiparisler(7));
+    };
+    QList<bool> seen;
+    const vk::ListLoad::Steps steps{[&](bool ok) { seen.append(ok); },
+                                    [&](bool ok) { seen.append(p.grid.isAttached() && ok); }};
+    QVERIFY(load.start(fetch, steps));
+    QVERIFY(load.running());
+    QVERIFY(!p.grid.isEnabled());
+    QVERIFY(!p.grid.isAttached());
+    QVERIFY(!load.start(fetch, steps)); // the tab shown again: no second load
+    QTRY_VERIFY(!load.running());
+    QCOMPARE(seen, (QList<bool>{true, true}));
+    QCOMPARE(p.table.recordCount(), 2);
+    QCOMPARE(p.table.value(1, u"AD").toString(), QStringLiteral("İki"));
+    QVERIFY(p.grid.isEnabled());
+    QCOMPARE(running.count(), 2);
+
+    vk::test::RecordingDialogs dialogs;
+    vk::test::RecordingWait wait;
+    session.bagc().setPort(vk::test::CannedServer::closedPort());
+    seen.clear();
+    QVERIFY(load.start(fetch, steps));
+    QTRY_VERIFY(!load.running());
+    QCOMPARE(seen, (QList<bool>{false, false}));
+    QCOMPARE(p.table.recordCount(), 2); // the rows it had
+    QCOMPARE(dialogs.messages(),
+             QStringList{QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!")});
 }
 
 // Columns with a set width keep it, and the rest share what is left, so that the whole fits.

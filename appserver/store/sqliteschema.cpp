@@ -1,4 +1,4 @@
-#include "store/schema.h"
+#include "store/sqliteschema.h"
 
 #include <string>
 #include <string_view>
@@ -398,9 +398,8 @@ const std::vector<const char*> kVersion4 = {
 
 } // namespace
 
-const std::vector<std::vector<const char*>>& schemaMigrations() {
-    static const std::vector<std::vector<const char*>> migrations = {kVersion1, version2(),
-                                                                     kVersion3, kVersion4};
+const Migrations& sqliteMigrations() {
+    static const Migrations migrations = {kVersion1, version2(), kVersion3, kVersion4};
     return migrations;
 }
 
