@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "account/tumsiparislerU.h"
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
 #include "catalogue/searchbar.h"
@@ -109,6 +110,9 @@ void TForm1::wirePages() {
     connect(m_payment, &PaymentPage::stockListRequested, this,
             [this] { sPageControl1->setCurrentPage(sstoklistesi); });
 
+    // The order lines of one article.
+    connect(m_stockList, &StockListPage::orderLinesRequested, this, &TForm1::SiparisHareketleriAc);
+
     connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
         vk::runUserAction([&] {
             if (sPageControl1->page(index) == ssepet)
@@ -119,6 +123,10 @@ void TForm1::wirePages() {
     });
     // Another dealer: the header names it (the basket and the stock list follow on their own).
     connect(&m_session, &vk::Session::customerChanged, this, &TForm1::AnaBilgiAl);
+}
+
+void TForm1::SiparisHareketleriAc(int stokno) {
+    vk::runUserAction([&] { ::SiparisHareketleriAc(m_session, stokno, this); });
 }
 
 void TForm1::setCountCaption(QWidget* page, const QString& caption) {

@@ -51,6 +51,8 @@ public:
     StockListPage* stockListPage() const { return m_stockList; }
     BasketPage* basketPage() const { return m_basket; }
     PaymentPage* paymentPage() const { return m_payment; }
+    // The order lines window for the article (0: every article), over this window.
+    void SiparisHareketleriAc(int stokno);
 
     int _acilisadet = 0;
 
