@@ -1,5 +1,6 @@
 #include "account/ayrinti_siparisu.h"
 
+#include "account/columnwidths.h"
 #include "account/ordertotals.h"
 #include "core/gateway/proxim.h"
 #include "core/session.h"
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -123,7 +125,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* owner) : QDialog(owner) {
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(buildInfo(), 3);
+    row->addWidget(buildInfo(), 4);
     auto* sizinBox = new QGroupBox(QStringLiteral("Mesajınız:"), bottom);
     auto* bizimBox = new QGroupBox(QStringLiteral("Siparişi Alanın Notu:"), bottom);
     _sizin = noteBox(sizinBox);
@@ -132,7 +134,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* owner) : QDialog(owner) {
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(6, 4, 6, 6);
         column->addWidget(edit);
-        row->addWidget(box, 3);
+        row->addWidget(box, 2);
     }
     row->addWidget(buildTotals());
 
@@ -218,11 +220,15 @@ void Tayrinti_siparis::SepetHesapla() {
 }
 
 void Tayrinti_siparis::DipBilgileriYaz() {
-    _sipdurun->setText(asagi.Durumu());
-    _teslimcinsi->setText(asagi.TeslimCinsi());
-    _kargocinsi->setText(asagi.KargoCinsi());
-    _kargo->setText(asagi.Kargo());
-    _veren->setText(asagi.Veren());
+    const std::pair<QLabel*, QString> values[] = {{_sipdurun, asagi.Durumu()},
+                                                  {_teslimcinsi, asagi.TeslimCinsi()},
+                                                  {_kargocinsi, asagi.KargoCinsi()},
+                                                  {_kargo, asagi.Kargo()},
+                                                  {_veren, asagi.Veren()}};
+    for (const auto& [label, text] : values) {
+        label->setText(text);
+        label->setToolTip(text); // the whole text when the box is too narrow for it
+    }
     _sizin->setPlainText(asagi.SizinMesaj());
     QString bizim = asagi.BizimMesaj();
     if (!asagi.SaticiNotu().trimmed().isEmpty())
@@ -237,9 +243,7 @@ void Tayrinti_siparis::DipBilgileriYaz() {
 }
 
 void Tayrinti_siparis::SutunlariOranla() {
-    cxGridDBTableView1->beginUpdate();
-    cxGridDBTableView1->applyWeights(cxGridDBTableView1->width(), 30);
-    cxGridDBTableView1->endUpdate();
+    applyWeightsKeepingContent(*cxGridDBTableView1, cxGridDBTableView1->width(), 30);
 }
 
 bool SiparisSatirlariAl(vk::Session& session, vk::MemTable& sepet, int idno) {

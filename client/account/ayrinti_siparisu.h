@@ -45,7 +45,8 @@ public:
     void SepetHesapla();
     // The footer texts into "Sipariş Bilgileri" and the two notes; the window's place.
     void DipBilgileriYaz();
-    // Every shown column as wide as its weight's share of the grid.
+    // Every shown column as wide as its weight's share of the grid, but not narrower than its
+    // content (the grid scrolls sideways on a small screen).
     void SutunlariOranla();
 
 private:

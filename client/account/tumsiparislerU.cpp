@@ -1,5 +1,6 @@
 #include "account/tumsiparislerU.h"
 
+#include "account/columnwidths.h"
 #include "core/foreground.h"
 #include "core/gateway/baglantiu.h"
 #include "core/gateway/connection.h"
@@ -151,14 +152,11 @@ void Ttumsiparisler::Goster() {
     setGeometry(area.left() + 50, area.top() + 50, area.width() - 100, area.height() - 150);
 }
 
-// The shown columns share the grid's width by their weights, so that no row needs scrolling
-// sideways.
+// The shown columns share the grid's width by their weights, none narrower than its content.
 void Ttumsiparisler::spreadColumns() {
     vk::DataGrid* g = cxGridDBTableView1;
     const int scrollBar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
-    g->beginUpdate();
-    g->applyWeights(g->width(), scrollBar + 10);
-    g->endUpdate();
+    applyWeightsKeepingContent(*g, g->width(), scrollBar + 10);
 }
 
 void SiparisHareketleriAc(vk::Session& session, int stokno, QWidget* owner) {

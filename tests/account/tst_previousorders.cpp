@@ -210,6 +210,46 @@ private slots:
         QCOMPARE(g->isColumnOffered(QStringLiteral("DURUM")), durum);
     }
 
+    // The detail grid's weighted widths: on a wide screen exactly by weight, a shown weight-0
+    // column with none; on a small one no column narrower than its values and caption's words.
+    void detailColumnWidths_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("small screen") << 900;
+        QTest::newRow("wide screen") << 3000;
+    }
+    void detailColumnWidths() {
+        QFETCH(int, width);
+        Tayrinti_siparis d;
+        d.sepet.defineFields(
+            {vk::FieldDef::make(QStringLiteral("VERILISTARIHI"), vk::FieldType::String),
+             vk::FieldDef::make(QStringLiteral("BARKOD"), vk::FieldType::String),
+             vk::FieldDef::make(QStringLiteral("STOKADI"), vk::FieldType::String),
+             vk::FieldDef::make(QStringLiteral("MIKTAR"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("TUTAR"), vk::FieldType::Float),
+             vk::FieldDef::make(QStringLiteral("SIPARISNO"), vk::FieldType::Integer)});
+        d.sepet.appendRow({QStringLiteral("30.11.2026 16:20"), QStringLiteral("VLK-976657"),
+                           QStringLiteral("FREN HORTUMU ÖN SOL"), 2.0, 123456.78, 397});
+        vk::DataGrid* g = d.cxGridDBTableView1;
+        g->setColumnVisible(QStringLiteral("SIPARISNO"), true);
+        g->resize(width, 300);
+        d.SutunlariOranla();
+        QCOMPARE(g->columnWidth(QStringLiteral("SIPARISNO")), 0);
+        for (int i = 0; i < g->columnCount(); ++i) {
+            const vk::GridColumn& c = g->column(i);
+            if (c.visible && c.weight > 0)
+                QVERIFY2(g->columnWidth(c.field) >= g->contentWidth(c.field), qPrintable(c.field));
+        }
+        if (width >= 3000) {
+            const int unit = g->columnWidth(QStringLiteral("MIKTAR"));
+            QCOMPARE(g->columnWidth(QStringLiteral("BARKOD")), 2 * unit);
+            QCOMPARE(g->columnWidth(QStringLiteral("STOKADI")), 3 * unit);
+        }
+        // A caption wraps at its blanks: "Vergi Tutarı" needs less than on one line.
+        g->bestFit();
+        QVERIFY(g->contentWidth(QStringLiteral("VERGITUTARI")) <
+                g->columnWidth(QStringLiteral("VERGITUTARI")));
+    }
+
     // An order just sent is the first of the list and opens with its lines, the totals that
     // make the list's amount, and its footer.
     void sentOrderOpens() {
