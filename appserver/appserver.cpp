@@ -221,6 +221,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerBasketHandlers(dispatcher);
     registerOrderHandlers(dispatcher);
     registerOrderHistoryHandlers(dispatcher);
+    registerMessagingHandlers(dispatcher);
 }
 
 } // namespace vk::server
