@@ -7,27 +7,30 @@
 
 #include <cmath>
 
-BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
+BasketTotals linesTotals(const vk::MemTable& lines, const std::function<bool(int row)>& counted) {
     BasketTotals t;
-    const int sec = sepet.fieldIndex(u"SEC");
-    const int tutar = sepet.fieldIndex(u"TUTAR");
-    const int indirim = sepet.fieldIndex(u"INDIRIMTUTAR");
-    const int vergi = sepet.fieldIndex(u"VERGITUTARI");
-    if (sepet.active() && sec >= 0) {
-        for (int row = 0; row < sepet.recordCount(); ++row) {
-            if (sepet.value(row, sec).toInt() != 1)
-                continue;
-            auto cell = [&](int c) { return c < 0 ? 0.0 : sepet.value(row, c).toDouble(); };
-            t.toplam = IkiHaneYuvarla(t.toplam + cell(tutar));
-            t.indirim = IkiHaneYuvarla(t.indirim + cell(indirim));
-            t.vergi = IkiHaneYuvarla(t.vergi + cell(vergi));
-        }
+    const int tutar = lines.fieldIndex(u"TUTAR");
+    const int indirim = lines.fieldIndex(u"INDIRIMTUTAR");
+    const int vergi = lines.fieldIndex(u"VERGITUTARI");
+    for (int row = 0; lines.active() && row < lines.recordCount(); ++row) {
+        if (counted && !counted(row))
+            continue;
+        auto cell = [&](int c) { return c < 0 ? 0.0 : lines.value(row, c).toDouble(); };
+        t.toplam = IkiHaneYuvarla(t.toplam + cell(tutar));
+        t.indirim = IkiHaneYuvarla(t.indirim + cell(indirim));
+        t.vergi = IkiHaneYuvarla(t.vergi + cell(vergi));
     }
     t.araToplam = IkiHaneYuvarla(t.toplam - t.indirim);
     t.genelToplam = IkiHaneYuvarla(t.araToplam + t.vergi);
     t.showIndirim = t.indirim > 1;
     t.showVergi = t.vergi > 1;
     return t;
+}
+
+BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
+    const int sec = sepet.fieldIndex(u"SEC");
+    return linesTotals(sepet,
+                       [&](int row) { return sec >= 0 && sepet.value(row, sec).toInt() == 1; });
 }
 
 bool SeciliSatirVarmi(const vk::MemTable& sepet) {

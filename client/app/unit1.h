@@ -14,6 +14,7 @@
 
 class BasketPage;
 class PaymentPage;
+class PreviousOrdersPage;
 class SearchBar;
 class StockListPage;
 class QAction;
@@ -51,6 +52,9 @@ public:
     StockListPage* stockListPage() const { return m_stockList; }
     BasketPage* basketPage() const { return m_basket; }
     PaymentPage* paymentPage() const { return m_payment; }
+    PreviousOrdersPage* previousOrdersPage() const { return m_previousOrders; }
+    // The order lines window for the article (0: every article), over this window.
+    void SiparisHareketleriAc(int stokno);
 
     int _acilisadet = 0;
 
@@ -126,4 +130,5 @@ private:
     StockListPage* m_stockList = nullptr;
     BasketPage* m_basket = nullptr;
     PaymentPage* m_payment = nullptr;
+    PreviousOrdersPage* m_previousOrders = nullptr;
 };
