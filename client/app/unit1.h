@@ -13,6 +13,7 @@
 #include <functional>
 
 class BasketPage;
+class CariEkstrePage;
 class PaymentPage;
 class SearchBar;
 class StockListPage;
@@ -51,6 +52,7 @@ public:
     StockListPage* stockListPage() const { return m_stockList; }
     BasketPage* basketPage() const { return m_basket; }
     PaymentPage* paymentPage() const { return m_payment; }
+    CariEkstrePage* statementPage() const { return m_statement; }
 
     int _acilisadet = 0;
 
@@ -124,4 +126,5 @@ private:
     StockListPage* m_stockList = nullptr;
     BasketPage* m_basket = nullptr;
     PaymentPage* m_payment = nullptr;
+    CariEkstrePage* m_statement = nullptr;
 };
