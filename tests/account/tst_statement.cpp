@@ -284,6 +284,19 @@ private slots:
                 QCOMPARE(t->sirano, m_card.sirano);
                 QVERIFY(t->belgeyaz->isVisible());
                 QCOMPARE(t->TAH.recordCount(), 1);
+                // Each header shows its field name, Turkish letters and all, over its values.
+                const QAbstractItemModel* m = t->cxGrid1DBTableView1->view()->model();
+                for (const QString& field : {QStringLiteral("Türü"), QStringLiteral("Açıklama")}) {
+                    const int column = t->cxGrid1DBTableView1->columnIndex(field);
+                    QVERIFY2(column >= 0, qPrintable(field));
+                    QCOMPARE(m->headerData(column, Qt::Horizontal).toString(), field);
+                    QCOMPARE(m->index(0, column).data().toString(),
+                             t->TAH.value(0, field).toString());
+                }
+                QCOMPARE(m->index(0, t->cxGrid1DBTableView1->columnIndex(QStringLiteral("Türü")))
+                             .data()
+                             .toString(),
+                         QStringLiteral("Kredi Kartı"));
                 QTest::mouseClick(t->belgeyaz, Qt::LeftButton);
                 checked = true;
             }();
