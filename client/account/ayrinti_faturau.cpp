@@ -194,6 +194,8 @@ bool Tayrinti_fatura::FaturaAltAl(int idno) {
 }
 
 void Tayrinti_fatura::EnIyile() {
+    // The amounts are fitted as they show, with their thousands separators.
+    FormatFloatFields(fatura);
     cxGrid1DBTableView1->bestFit();
     m_fitted.clear();
     for (int i = 0; i < cxGrid1DBTableView1->columnCount(); ++i) {
@@ -227,8 +229,6 @@ void Tayrinti_fatura::BilgileriYaz() {
     const int h = std::max(200, area.height() - 150);
     setGeometry(area.left() + 40, area.top() + (area.height() - h) / 2,
                 std::max(320, area.width() - 80), h);
-
-    FormatFloatFields(fatura);
 }
 
 // The shown columns share the grid's width in proportion to their fitted widths; when their

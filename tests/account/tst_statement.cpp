@@ -245,6 +245,13 @@ private slots:
                 QCOMPARE(f->geometry().left(), screen.left() + 40);
                 QCOMPARE(f->geometry().width(), screen.width() - 80);
                 QCOMPARE(f->geometry().height(), screen.height() - 150);
+                // The amounts were fitted as they show, thousands separators and all: on a
+                // narrow window every column keeps its fitted width.
+                f->resize(300, f->height());
+                const QString tutar = QStringLiteral("STOKHAR_TLTUTAR");
+                const int fitted = f->cxGrid1DBTableView1->columnWidth(tutar);
+                f->cxGrid1DBTableView1->bestFit();
+                QCOMPARE(fitted, f->cxGrid1DBTableView1->columnWidth(tutar));
                 checked = true;
             }();
             QTest::mouseClick(f->Button1, Qt::LeftButton);
