@@ -5,14 +5,19 @@
 // Without sizes it renders 1024x768 and 1600x1000.
 
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 
+#include "account/ayrinti_faturau.h"
+#include "account/ayrinti_tahsilatu.h"
+#include "account/cariekstre.h"
 #include "app/unit1.h"
 #include "basket/basketpage.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "core/gateway/proxim.h"
 #include "store/store.h"
+#include "widgets/datagrid.h"
 #include "widgets/tabcontrol.h"
 
 #include <QApplication>
@@ -43,6 +48,38 @@ void save(QWidget& w, const QString& dir, const QString& name) {
 void waitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 3000 && !done(); ++i)
         QTest::qWait(10);
+}
+
+// The tab "Cari Ekstre", then the invoice of its first sale and the collection of the card
+// payment (numbered cardBelge), each window as large as it is on a screen of the given size.
+void statementShots(TForm1& w, const QString& dir, const QString& tag, const QSize& screen,
+                    int cardBelge) {
+    w.sPageControl1->setCurrentPage(w.sccariekstre);
+    CariEkstrePage* page = w.statementPage();
+    waitFor([&] { return !page->loading(); });
+    save(w, dir, tag + QStringLiteral("-ekstre"));
+    auto openLine = [&](const std::function<bool(int)>& wanted) {
+        for (int r = 0; r < page->EKSTRE.recordCount(); ++r) {
+            if (wanted(r)) {
+                page->cxGridDBTableView4->setFocusedRow(r);
+                page->H1Click();
+                return;
+            }
+        }
+    };
+    vk::test::NextModal<Tayrinti_fatura> invoice([&](Tayrinti_fatura* f) {
+        f->resize(screen.width() - 80, screen.height() - 150);
+        save(*f, dir, tag + QStringLiteral("-fatura"));
+        f->reject();
+    });
+    openLine(
+        [&](int r) { return page->EKSTRE.value(r, u"TURADI").toString() == u"Satış Faturası"; });
+    vk::test::NextModal<Tayrinti_tahsilat> collection([&](Tayrinti_tahsilat* t) {
+        save(*t, dir, tag + QStringLiteral("-tahsilat"));
+        t->reject();
+    });
+    openLine([&](int r) { return page->EKSTRE.value(r, u"IDNO").toInt() == cardBelge; });
+    w.sPageControl1->setCurrentPage(w.sstoklistesi);
 }
 
 } // namespace
@@ -80,6 +117,12 @@ int main(int argc, char** argv) {
     const int carino = dealer.value(0).toInt();
     const QString carikod = dealer.value(1).toString();
     const QString cariadi = dealer.value(2).toString();
+    const int cardBelge = [&] {
+        Sql card(server.store(),
+                 QStringLiteral("SELECT MAX(belge_idno) FROM sanalpos_odeme WHERE carino = ?"),
+                 {carino});
+        return card.exec().scalar().toInt();
+    }();
 
     for (const User& u : users) {
         server.registerWorkstation(QString::fromLatin1(u.workstation), QString::fromLatin1(u.name));
@@ -119,6 +162,8 @@ int main(int argc, char** argv) {
             w.sPageControl1->setCurrentPage(w.ssepet);
             save(w, out, tag + QStringLiteral("-sepet"));
             w.sPageControl1->setCurrentPage(w.sstoklistesi);
+
+            statementShots(w, out, tag, size, cardBelge);
         }
     }
     return 0;
