@@ -220,7 +220,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerCatalogueHandlers(dispatcher);
     registerBasketHandlers(dispatcher);
     registerOrderHandlers(dispatcher);
-    registerLedgerHandlers(dispatcher);
+    registerStatementHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -17,7 +17,7 @@ void registerBasketHandlers(Dispatcher& d);
 // TeslimVer, KargoVer, KargolarVer, SiparisKaydet, CariDurumVer
 void registerOrderHandlers(Dispatcher& d);
 // CariEkstreVer, FaturaGetir, FaturaAltGetir, Tahsilat, SanalposSiranoVer, SAnalPosPdfVer
-void registerLedgerHandlers(Dispatcher& d);
+void registerStatementHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

@@ -1,6 +1,6 @@
 #include "handlers/access.h"
 #include "handlers/handlers.h"
-#include "handlers/ledger.h"
+#include "handlers/statement.h"
 
 #include "core/gateway/baglantiu.h"
 #include "core/numberformat.h"

@@ -1,4 +1,4 @@
-#include "handlers/ledger.h"
+#include "handlers/statement.h"
 
 #include "handlers/access.h"
 #include "handlers/handlers.h"
@@ -330,7 +330,7 @@ double statementBalance(Store& store, int carino) {
     return balancedStatement(store, carino, statement);
 }
 
-void registerLedgerHandlers(Dispatcher& d) {
+void registerStatementHandlers(Dispatcher& d) {
     d.add(MethodId::CariEkstreVer, cariEkstreVer);
     d.add(MethodId::FaturaGetir, faturaGetir);
     d.add(MethodId::FaturaAltGetir, faturaAltGetir);
