@@ -220,6 +220,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerCatalogueHandlers(dispatcher);
     registerBasketHandlers(dispatcher);
     registerOrderHandlers(dispatcher);
+    registerMessagingHandlers(dispatcher);
     registerStatementHandlers(dispatcher);
 }
 

@@ -16,6 +16,8 @@ void registerCatalogueHandlers(Dispatcher& d); // StokAraGetir, ResimVer5
 void registerBasketHandlers(Dispatcher& d);
 // TeslimVer, KargoVer, KargolarVer, SiparisKaydet, CariDurumVer
 void registerOrderHandlers(Dispatcher& d);
+// MobilCariBilgisiGetir, MailGonserCariNormal, MailGonserCari
+void registerMessagingHandlers(Dispatcher& d);
 // CariEkstreVer, FaturaGetir, FaturaAltGetir, Tahsilat, SanalposSiranoVer, SAnalPosPdfVer
 void registerStatementHandlers(Dispatcher& d);
 

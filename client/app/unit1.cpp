@@ -11,6 +11,8 @@
 #include "core/useraction.h"
 #include "core/workstation.h"
 #include "login/girisformu.h"
+#include "messaging/kullanicikayitu.h"
+#include "messaging/mailformu.h"
 #include "widgets/appicons.h"
 #include "widgets/busyindicator.h"
 #include "widgets/elidedlabel.h"
@@ -200,9 +202,10 @@ QWidget* TForm1::buildHeader() {
     genelMenu->addSeparator();
     R1 = genelMenu->addAction(vk::appIcon(vk::AppIcon::Reports), QStringLiteral("Raporlar"));
     R1->setVisible(false);
-    // Mail, password requests and reports come with their own windows.
-    for (QAction* later : {M1, N4, R1})
-        later->setEnabled(false);
+    // The reports come with their own window.
+    R1->setEnabled(false);
+    connect(M1, &QAction::triggered, this, vk::userAction([this] { M1Click(); }));
+    connect(N4, &QAction::triggered, this, vk::userAction([this] { N4Click(); }));
     connect(G1, &QAction::triggered, this, &TForm1::G1Click);
     connect(webSiteItem, &QAction::triggered, this, &TForm1::webSiteClick);
 
@@ -429,6 +432,16 @@ void TForm1::AcilisReklamGoster() {
     if (_acilisadet == 0)
         return;
     // The opening adverts window comes with the promotional content.
+}
+
+void TForm1::M1Click() {
+    Tmailform mail(m_session, this);
+    mail.exec();
+}
+
+void TForm1::N4Click() {
+    Tkullanicikayit request(m_session, this);
+    request.exec();
 }
 
 void TForm1::G1Click() {

@@ -111,6 +111,8 @@ private:
     void buildTabs();
     void wirePages();
     void setCountCaption(QWidget* page, const QString& caption);
+    void M1Click(); // "Mail Gönder"
+    void N4Click(); // "Şifre Değiştirme İsteği"
     void G1Click();
     void webSiteClick();
     // The start-up load's steps, run one after another off the UI thread.

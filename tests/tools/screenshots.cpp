@@ -16,6 +16,8 @@
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "core/gateway/proxim.h"
+#include "messaging/kullanicikayitu.h"
+#include "messaging/mailformu.h"
 #include "store/store.h"
 #include "widgets/datagrid.h"
 #include "widgets/tabcontrol.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +166,17 @@ int main(int argc, char** argv) {
             save(w, out, tag + QStringLiteral("-sepet"));
             w.sPageControl1->setCurrentPage(w.sstoklistesi);
 
+            if (size == sizes.first()) {
+                Tmailform mail(w.session(), &w);
+                mail.baslik->setText(QStringLiteral("Fatura hakkında"));
+                mail.konu->setPlainText(
+                    QStringLiteral("Merhaba,\nfaturamızı kontrol eder misiniz?"));
+                mail.show();
+                save(mail, out, tag + QStringLiteral("-mail"));
+                Tkullanicikayit request(w.session(), &w);
+                request.show();
+                save(request, out, tag + QStringLiteral("-sifre"));
+            }
             statementShots(w, out, tag, size, cardBelge);
         }
     }
