@@ -222,6 +222,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerOrderHandlers(dispatcher);
     registerOrderHistoryHandlers(dispatcher);
     registerMessagingHandlers(dispatcher);
+    registerStatementHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -4,6 +4,7 @@
 #include "appserver.h"
 #include "orders/orderdesk.h"
 #include "orders/orderstate.h"
+#include "payments.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
 
@@ -317,6 +318,48 @@ int order(QCommandLineParser& p, const QStringList& args) {
     return 0;
 }
 
+int payment(QCommandLineParser& p, const QStringList& args) {
+    p.setApplicationDescription(QStringLiteral(
+        "Bir bayiden tahsilat yazar: add CARINO TUTAR [--card]. Cari ekstre ve bakiye hemen "
+        "gösterir; kimseye bildirim gitmez."));
+    p.addPositionalArgument(QStringLiteral("action"), QStringLiteral("add"));
+    p.addPositionalArgument(QStringLiteral("carino"), QStringLiteral("Cari numarası."));
+    p.addPositionalArgument(QStringLiteral("amount"),
+                            QStringLiteral("TL tutar, en çok iki ondalık (1500 ya da 1500,75)."));
+    p.addOptions(
+        {dbOption(),
+         {QStringLiteral("card"),
+          QStringLiteral("Sanal POS ile kredi kartı ödemesi (dekontu alınabilir).")},
+         {QStringLiteral("card-number"),
+          QStringLiteral("Kart numarası; yalnızca maskelenmiş hali saklanır."),
+          QStringLiteral("digits")},
+         {QStringLiteral("holder"), QStringLiteral("Kart sahibi (varsayılan: carinin yetkilisi)."),
+          QStringLiteral("name")}});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    if (pos.value(0) != u"add" || pos.size() != 3)
+        p.showHelp(2);
+    bool ok = false;
+    NewPayment n;
+    n.carino = pos[1].toInt(&ok);
+    if (!ok || n.carino <= 0)
+        throw vk::Error(QStringLiteral("Cari numarası geçersiz: %1").arg(pos[1]));
+    n.amount = parsePaymentAmount(pos[2]);
+    n.card = p.isSet(QStringLiteral("card"));
+    n.cardNumber = p.value(QStringLiteral("card-number"));
+    n.holder = p.value(QStringLiteral("holder"));
+    if (!n.card && (p.isSet(QStringLiteral("card-number")) || p.isSet(QStringLiteral("holder"))))
+        throw vk::Error(QStringLiteral("--card-number ve --holder yalnızca --card ile verilir"));
+    auto store = openStore(p);
+    const AddedPayment added = addPayment(*store, n);
+    out() << "Tahsilat " << added.number << " (belge " << added.belge
+          << ") yazıldı: " << vk::formatAmount(n.amount, QLocale(QLocale::Turkish)) << " TL";
+    if (added.sirano > 0)
+        out() << ", sanal POS ödeme no " << added.sirano;
+    out() << '\n';
+    return 0;
+}
+
 int machineId(QCommandLineParser& p, const QStringList& args) {
     p.setApplicationDescription(
         QStringLiteral("Bu bilgisayarın istemcinin hesapladığı kimliğini yazar."));
@@ -339,6 +382,7 @@ const Command kCommands[] = {
     {"settings", "ayarlar (list, set)", settings},
     {"mail", "gelen mailler ve istek formları (list)", mail},
     {"order", "siparişler (list, advance, deliver)", order},
+    {"payment", "bayiden tahsilat yazar (add CARINO TUTAR [--card])", payment},
     {"machine-id", "bu bilgisayarın kimliği", machineId},
 };
 

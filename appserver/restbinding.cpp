@@ -172,8 +172,13 @@ QString decodeSegment(const QByteArray& raw) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
 }
 
-// The workstation of the login record among the inputs, if one is there.
-QString workstationOf(const std::vector<WireValue>& inputs) {
+// The workstation a call speaks for: that of the login record among the inputs, or the one
+// whose record BuyukGetir asks for (the first call of a login); empty when there is none.
+QString workstationOf(const MethodSpec& spec, const std::vector<WireValue>& inputs) {
+    if (spec.id == MethodId::BuyukGetir && !inputs.empty()) {
+        if (const auto* id = std::get_if<QString>(&inputs.front()))
+            return *id;
+    }
     for (const WireValue& v : inputs) {
         if (const auto* r = std::get_if<RecordPtr>(&v)) {
             if (const auto* login = dynamic_cast<const TSonucBilgisi*>(r->get()))
@@ -259,7 +264,7 @@ RestOutcome handleRestCall(Dispatcher& dispatcher, const std::string& httpMethod
     try {
         RestCall call = decodeRestRequest(httpMethod, target, body);
         out.method = call.method;
-        const QString workstation = workstationOf(call.inputs);
+        const QString workstation = workstationOf(*call.spec, call.inputs);
         out.body = dispatcher.invoke(*call.spec, std::move(call.inputs), origin);
         out.status = httpMethod == "PUT" ? 201 : 200;
         out.workstation = workstation;

@@ -20,6 +20,8 @@ void registerOrderHandlers(Dispatcher& d);
 void registerOrderHistoryHandlers(Dispatcher& d);
 // MobilCariBilgisiGetir, MailGonserCariNormal, MailGonserCari
 void registerMessagingHandlers(Dispatcher& d);
+// CariEkstreVer, FaturaGetir, FaturaAltGetir, Tahsilat, SanalposSiranoVer, SAnalPosPdfVer
+void registerStatementHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

@@ -1,5 +1,6 @@
 #include "handlers/access.h"
 #include "handlers/handlers.h"
+#include "handlers/statement.h"
 
 #include "core/gateway/baglantiu.h"
 #include "core/numberformat.h"
@@ -160,18 +161,12 @@ void siparisKaydet(Call& c) {
     c.setResult(saved);
 }
 
-// The dealer's balance, debit less credit over the statement, as the client shows amounts.
+// The dealer's balance, the statement's last running balance, as the client shows amounts.
 void cariDurumVer(Call& c) {
     const int carino = c.get(arg::CariDurumVer::carino);
-    Sql q(c.store(),
-          QStringLiteral("SELECT (SELECT COALESCE(SUM(borc), 0) - COALESCE(SUM(alacak), 0)"
-                         " FROM cari_hareket WHERE carino = c.carino)"
-                         " FROM cari c WHERE c.carino = ?"),
-          {carino});
-    const QVariant balance = q.exec().scalar();
-    if (!balance.isValid())
+    if (!exists(c.store(), QStringLiteral("SELECT 1 FROM cari WHERE carino = ?"), carino))
         throw vk::Error(QStringLiteral("Cari bulunamadı"));
-    c.setResult(vk::formatAmount(balance.toDouble(), QLocale(QLocale::Turkish)));
+    c.setResult(vk::formatAmount(statementBalance(c.store(), carino), QLocale(QLocale::Turkish)));
 }
 
 } // namespace

@@ -243,7 +243,6 @@ private:
     void makePayments();
     void writeInvoices();
     static double sum(const Payment& p);
-    QByteArray receipt(const Payment& p) const;
     void writePayments();
     // The account statement: the opening balance, invoices and payments in date order.
     void writeStatements();

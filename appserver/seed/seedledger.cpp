@@ -4,11 +4,6 @@
 #include "seed/demoseeder.h"
 
 #include "core/numberformat.h"
-#include "documents/pdfdocument.h"
-
-#include <QColor>
-#include <QDateTime>
-#include <QLocale>
 
 #include <algorithm>
 #include <tuple>
@@ -386,46 +381,23 @@ double DemoSeeder::sum(const Payment& p) {
     return IkiHaneYuvarla(s);
 }
 
-QByteArray DemoSeeder::receipt(const Payment& p) const {
-    const Dealer& d = m_dealers.at(p.dealer);
-    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    PdfDocument pdf(firmTitle(), QStringLiteral("Sanal POS Ödeme Dekontu"));
-    pdf.setName(QStringLiteral("Sanal POS Ödeme Dekontu %1").arg(p.number));
-    pdf.setCreated(QDateTime(p.day, p.time));
-    pdf.setAccent(QColor(0x1F, 0x4E, 0x79));
-    pdf.setFooter(
-        {QStringLiteral("Bu dekont bilgi amaçlıdır; ödemeniz cari hesabınıza işlenmiştir."),
-         QStringLiteral("www.velkorotomotiv.com.tr")});
-    pdf.addFields({
-        {QStringLiteral("Bayi"), d.name},
-        {QStringLiteral("Cari Kod"), d.code},
-        {QStringLiteral("İşlem Tarihi"), p.day.toString(QStringLiteral("dd.MM.yyyy")) +
-                                             QLatin1Char(' ') +
-                                             p.time.toString(QStringLiteral("HH:mm"))},
-        {QStringLiteral("Belge No"), p.number},
-        {QStringLiteral("Kart Numarası"), p.card},
-        {QStringLiteral("Provizyon No"), p.lines.front().ref},
-        {QStringLiteral("Taksit"), QStringLiteral("Tek Çekim")},
-    });
-    pdf.addTotal(QStringLiteral("Tahsil Edilen Tutar"),
-                 turkish.toString(sum(p), 'f', 2) + QStringLiteral(" TL"));
-    return pdf.toPdf();
-}
-
 void DemoSeeder::writePayments() {
     Sql line(m_store,
              QStringLiteral("INSERT INTO tahsilat(belge_idno, carino, tarih, turu, cins, vade,"
                             " tutar, aciklama, evrakno, ref, saat)"
                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    Sql pos(m_store, QStringLiteral("INSERT INTO sanalpos_odeme(belge_idno, carino, zaman, tutar,"
-                                    " kart, dekont) VALUES (?, ?, ?, ?, ?, ?)"));
+    // The card holder is the dealer's contact person; the server draws the receipt on demand.
+    Sql pos(m_store,
+            QStringLiteral("INSERT INTO sanalpos_odeme(belge_idno, carino, zaman, tutar,"
+                           " kart, kart_sahibi)"
+                           " SELECT ?, carino, ?, ?, ?, yetkili FROM cari WHERE carino = ?"));
     for (const Payment& p : m_payments) {
         const int carino = m_dealers.at(p.dealer).carino;
         for (const PaymentLine& l : p.lines)
             line.exec({p.belge, carino, dayText(p.day), l.kind, l.detail, dayText(l.due), l.amount,
                        l.note, p.number, l.ref, p.time.toString(QStringLiteral("HH:mm"))});
         if (!p.card.isEmpty())
-            pos.exec({p.belge, carino, stamp(p.day, p.time), sum(p), p.card, receipt(p)});
+            pos.exec({p.belge, stamp(p.day, p.time), sum(p), p.card, carino});
     }
 }
 

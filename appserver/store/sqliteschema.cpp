@@ -396,10 +396,18 @@ const std::vector<const char*> kVersion4 = {
     " WHERE veren_sirano IN (SELECT sirano FROM kullanici WHERE tip = 4)",
 };
 
+// Version 5: a card payment names the card's holder, which its receipt prints masked. Payments
+// written before take the dealer's contact person.
+const std::vector<const char*> kVersion5 = {
+    "ALTER TABLE sanalpos_odeme ADD COLUMN kart_sahibi TEXT NOT NULL DEFAULT ''",
+    "UPDATE sanalpos_odeme SET kart_sahibi ="
+    " (SELECT yetkili FROM cari WHERE cari.carino = sanalpos_odeme.carino)",
+};
+
 } // namespace
 
 const Migrations& sqliteMigrations() {
-    static const Migrations migrations = {kVersion1, version2(), kVersion3, kVersion4};
+    static const Migrations migrations = {kVersion1, version2(), kVersion3, kVersion4, kVersion5};
     return migrations;
 }
 

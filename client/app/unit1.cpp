@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "account/cariekstre.h"
 #include "account/oncekisiparisler.h"
 #include "account/tumsiparislerU.h"
 #include "basket/basketpage.h"
@@ -138,6 +139,18 @@ void TForm1::wirePages() {
                 m_payment->ssShow();
         });
     });
+    // The account statement loads whenever its tab is shown; gifekstre turns meanwhile.
+    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
+        if (sPageControl1->page(index) == sccariekstre)
+            vk::runUserAction([&] { m_statement->sccariekstreShow(); });
+    });
+    connect(m_statement, &CariEkstrePage::loadingChanged, this, [this](bool loading) {
+        if (loading)
+            gifekstre->start();
+        else
+            gifekstre->stop();
+    });
+
     // Another dealer: the header names it (the basket and the stock list follow on their own).
     connect(&m_session, &vk::Session::customerChanged, this, &TForm1::AnaBilgiAl);
 }
@@ -295,6 +308,8 @@ void TForm1::buildTabs() {
             *p.member = m_payment = new PaymentPage(m_session);
         else if (p.member == &sonceki)
             *p.member = m_previousOrders = new PreviousOrdersPage(m_session);
+        else if (p.member == &sccariekstre)
+            *p.member = m_statement = new CariEkstrePage(m_session);
         else
             *p.member = new QWidget;
         (*p.member)->setObjectName(QString::fromLatin1(p.name));

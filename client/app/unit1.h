@@ -13,6 +13,7 @@
 #include <functional>
 
 class BasketPage;
+class CariEkstrePage;
 class PaymentPage;
 class PreviousOrdersPage;
 class SearchBar;
@@ -55,6 +56,7 @@ public:
     PreviousOrdersPage* previousOrdersPage() const { return m_previousOrders; }
     // The order lines window for the article (0: every article), over this window.
     void SiparisHareketleriAc(int stokno);
+    CariEkstrePage* statementPage() const { return m_statement; }
 
     int _acilisadet = 0;
 
@@ -131,4 +133,5 @@ private:
     BasketPage* m_basket = nullptr;
     PaymentPage* m_payment = nullptr;
     PreviousOrdersPage* m_previousOrders = nullptr;
+    CariEkstrePage* m_statement = nullptr;
 };

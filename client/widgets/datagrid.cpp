@@ -712,7 +712,7 @@ void DataGrid::Private::setVisible(int column, bool visible) {
 
 GridColumn gridColumn(const char* field, const QString& caption, int weight) {
     GridColumn c;
-    c.field = QString::fromLatin1(field);
+    c.field = QString::fromUtf8(field);
     c.caption = caption;
     c.weight = weight;
     return c;

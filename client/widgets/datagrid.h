@@ -59,8 +59,8 @@ struct GridColumn {
     }
 };
 
-// A bound column: its field, its caption (a null one shows the field name) and its width weight;
-// shown, offered and 84 pixels wide until adjusted.
+// A bound column: its field (UTF-8), its caption (a null one shows the field name) and its width
+// weight; shown, offered and 84 pixels wide until adjusted.
 GridColumn gridColumn(const char* field, const QString& caption, int weight = 1);
 
 struct GridFooterItem {

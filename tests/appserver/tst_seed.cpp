@@ -333,13 +333,13 @@ private slots:
         QCOMPARE(texts(store(), QStringLiteral("SELECT DISTINCT turu FROM tahsilat")),
                  set({"Nakit", "Kredi Kartı", "Çek", "Havale"}));
 
-        // Each card collection has its receipt.
+        // Each card collection is a card payment with its card and holder (for its receipt).
         QCOMPARE(number(store(), QStringLiteral(
                                      "SELECT COUNT(*) FROM tahsilat t WHERE t.turu = 'Kredi Kartı'"
                                      " AND NOT EXISTS (SELECT 1 FROM sanalpos_odeme p WHERE"
                                      "  p.belge_idno = t.belge_idno AND p.carino = t.carino"
                                      "  AND ABS(p.tutar - t.tutar) < 0.005"
-                                     "  AND SUBSTR(p.dekont, 1, 5) = CAST('%PDF-' AS BLOB))")),
+                                     "  AND p.kart <> '' AND p.kart_sahibi <> '')")),
                  0);
         QVERIFY(number(store(),
                        QStringLiteral("SELECT COUNT(*) FROM sanalpos_odeme WHERE carino = 1")) > 0);

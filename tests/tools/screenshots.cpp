@@ -8,7 +8,10 @@
 #include "nextmodal.h"
 #include "testdoubles.h"
 
+#include "account/ayrinti_faturau.h"
 #include "account/ayrinti_siparisu.h"
+#include "account/ayrinti_tahsilatu.h"
+#include "account/cariekstre.h"
 #include "account/oncekisiparisler.h"
 #include "account/tumsiparislerU.h"
 #include "app/unit1.h"
@@ -81,6 +84,38 @@ void shootOrderHistory(TForm1& w, const QString& out, const QString& tag) {
     w.sPageControl1->setCurrentPage(w.sstoklistesi);
 }
 
+// The tab "Cari Ekstre", then the invoice of its first sale and the collection of the card
+// payment (numbered cardBelge), each window as large as it is on a screen of the given size.
+void statementShots(TForm1& w, const QString& dir, const QString& tag, const QSize& screen,
+                    int cardBelge) {
+    w.sPageControl1->setCurrentPage(w.sccariekstre);
+    CariEkstrePage* page = w.statementPage();
+    waitFor([&] { return !page->loading(); });
+    save(w, dir, tag + QStringLiteral("-ekstre"));
+    auto openLine = [&](const std::function<bool(int)>& wanted) {
+        for (int r = 0; r < page->EKSTRE.recordCount(); ++r) {
+            if (wanted(r)) {
+                page->cxGridDBTableView4->setFocusedRow(r);
+                page->H1Click();
+                return;
+            }
+        }
+    };
+    vk::test::NextModal<Tayrinti_fatura> invoice([&](Tayrinti_fatura* f) {
+        f->resize(screen.width() - 80, screen.height() - 150);
+        save(*f, dir, tag + QStringLiteral("-fatura"));
+        f->reject();
+    });
+    openLine(
+        [&](int r) { return page->EKSTRE.value(r, u"TURADI").toString() == u"Satış Faturası"; });
+    vk::test::NextModal<Tayrinti_tahsilat> collection([&](Tayrinti_tahsilat* t) {
+        save(*t, dir, tag + QStringLiteral("-tahsilat"));
+        t->reject();
+    });
+    openLine([&](int r) { return page->EKSTRE.value(r, u"IDNO").toInt() == cardBelge; });
+    w.sPageControl1->setCurrentPage(w.sstoklistesi);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +151,12 @@ int main(int argc, char** argv) {
     const int carino = dealer.value(0).toInt();
     const QString carikod = dealer.value(1).toString();
     const QString cariadi = dealer.value(2).toString();
+    const int cardBelge = [&] {
+        Sql card(server.store(),
+                 QStringLiteral("SELECT MAX(belge_idno) FROM sanalpos_odeme WHERE carino = ?"),
+                 {carino});
+        return card.exec().scalar().toInt();
+    }();
 
     for (const User& u : users) {
         server.registerWorkstation(QString::fromLatin1(u.workstation), QString::fromLatin1(u.name));
@@ -168,6 +209,7 @@ int main(int argc, char** argv) {
                 save(request, out, tag + QStringLiteral("-sifre"));
             }
             shootOrderHistory(w, out, tag);
+            statementShots(w, out, tag, size, cardBelge);
         }
     }
     return 0;
