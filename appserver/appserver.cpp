@@ -221,6 +221,8 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerBasketHandlers(dispatcher);
     registerOrderHandlers(dispatcher);
     registerMessagingHandlers(dispatcher);
+    registerCustomerHandlers(dispatcher);
+    registerReportHandlers(dispatcher);
 }
 
 } // namespace vk::server

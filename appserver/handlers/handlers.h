@@ -18,6 +18,9 @@ void registerBasketHandlers(Dispatcher& d);
 void registerOrderHandlers(Dispatcher& d);
 // MobilCariBilgisiGetir, MailGonserCariNormal, MailGonserCari
 void registerMessagingHandlers(Dispatcher& d);
+// CariAra, CariSepetVer, SepetSayisi, TusSonuclariVer; RaporGetir
+void registerCustomerHandlers(Dispatcher& d);
+void registerReportHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;
