@@ -7,6 +7,7 @@
 #include "customers/boardicons.h"
 #include "customers/seccarirules.h"
 #include "customers/tarihsec.h"
+#include "login/loginflow.h"
 #include "widgets/appicons.h"
 #include "widgets/datagrid.h"
 #include "widgets/externalopen.h"
@@ -26,20 +27,36 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kPanelWidth = 380;
 
+// Typed letters go into the box as capitals, as the workstation's language writes them.
+class UpperCaseValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = vk::upperTyped(input);
+        return Acceptable;
+    }
+};
+
 QToolButton* boardButton(BoardIcon icon, const QString& tooltip, QWidget* parent) {
     auto* b = new QToolButton(parent);
-    b->setFixedSize(155, 60);
+    // 155 pixels wide where the screen has room; narrower on a 1024-pixel screen.
+    b->setMinimumSize(96, 60);
+    b->setMaximumSize(155, 60);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setIcon(boardIcon(icon));
-    b->setIconSize(QSize(40, 40));
+    b->setIconSize(QSize(34, 34));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setToolTip(tooltip);
     QFont f = b->font();
-    f.setPixelSize(22);
+    f.setPixelSize(20);
     f.setBold(true);
     b->setFont(f);
     b->setStyleSheet(QStringLiteral(
@@ -132,7 +149,11 @@ QWidget* Tseccari::buildBoard() {
     auto* column = new QVBoxLayout(board);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* row = new QHBoxLayout;
+    // The buttons share a strip no wider than eight of 155 pixels: on a narrow screen they shrink.
+    auto* strip = new QWidget(board);
+    strip->setMaximumWidth(8 * 155 + 7 * 6);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     sBitBtn2 = boardButton(BoardIcon::AllCustomers, QStringLiteral("Tüm Carileri Listeler"), board);
     sepettus =
@@ -150,8 +171,7 @@ QWidget* Tseccari::buildBoard() {
     for (QToolButton* b : {sBitBtn2, sepettus, alinditus, onaylanditus, goruldutus,
                            parcalihazirlandi, hazirlanditus, sevktus})
         row->addWidget(b);
-    row->addStretch();
-    column->addLayout(row);
+    column->addWidget(strip);
 
     auto* searchRow = new QHBoxLayout;
     auto* icon = new QLabel(board);
@@ -160,8 +180,8 @@ QWidget* Tseccari::buildBoard() {
     NEdit1 = new QLineEdit(board);
     QFont f = NEdit1->font();
     f.setPixelSize(18);
-    f.setCapitalization(QFont::AllUppercase);
     NEdit1->setFont(f);
+    NEdit1->setValidator(new UpperCaseValidator(NEdit1));
     NEdit1->setMinimumWidth(420);
     NEdit1->setPlaceholderText(QStringLiteral("Cari kodu, adı, şehri veya vergi no ile arayın"));
     NEdit1->setAccessibleName(QStringLiteral("Cari arama"));
@@ -231,7 +251,7 @@ void Tseccari::buildGrid() {
 
 QWidget* Tseccari::buildDetails() {
     cariBilgileri = new QGroupBox(QStringLiteral("Cari Bilgileri"), this);
-    cariBilgileri->setFixedWidth(kPanelWidth);
+    cariBilgileri->setMinimumWidth(240);
     auto* outer = new QVBoxLayout(cariBilgileri);
     outer->setContentsMargins(4, 4, 4, 4);
     auto* scroll = new QScrollArea(cariBilgileri);
@@ -286,6 +306,9 @@ void Tseccari::showEvent(QShowEvent* event) {
         const QRect work = s->availableGeometry();
         setGeometry(work.left() + 50, work.top() + 50, work.width() - 100, work.height() - 100);
     }
+    // The panel takes its 380 pixels, but no more than a third of a narrow window.
+    const int panel = std::min(kPanelWidth, splitter->width() / 3);
+    splitter->setSizes({std::max(0, splitter->width() - panel), panel});
 }
 
 bool Tseccari::eventFilter(QObject* watched, QEvent* event) {

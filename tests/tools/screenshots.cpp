@@ -12,6 +12,7 @@
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "core/gateway/proxim.h"
+#include "customers/seccari.h"
 #include "messaging/kullanicikayitu.h"
 #include "messaging/mailformu.h"
 #include "store/store.h"
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -46,6 +48,24 @@ void save(QWidget& w, const QString& dir, const QString& name) {
 void waitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 3000 && !done(); ++i)
         QTest::qWait(10);
+}
+
+// "Cari Seçimi" as a representative sees it on a screen of the size: its counters, all dealers
+// with the first one's details, a search, and the dealers of one board button.
+void shootCustomerSelection(TForm1& w, const QString& out, const QString& tag, const QSize& size) {
+    Tseccari selection(w.session(), &w);
+    if (!selection.prepare())
+        return;
+    selection.show();
+    selection.setGeometry(50, 50, size.width() - 100, size.height() - 100);
+    save(selection, out, tag + QStringLiteral("-cari-bos"));
+    selection.sBitBtn2->click();
+    save(selection, out, tag + QStringLiteral("-cari-tum"));
+    selection.NEdit1->setText(QStringLiteral("oto"));
+    selection.NEdit1KeyDown();
+    save(selection, out, tag + QStringLiteral("-cari-arama"));
+    selection.alinditus->click();
+    save(selection, out, tag + QStringLiteral("-cari-durum"));
 }
 
 } // namespace
@@ -134,6 +154,8 @@ int main(int argc, char** argv) {
                 request.show();
                 save(request, out, tag + QStringLiteral("-sifre"));
             }
+            if (w.session().userType().choosesCustomer())
+                shootCustomerSelection(w, out, tag, size);
         }
     }
     return 0;
