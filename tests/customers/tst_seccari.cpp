@@ -337,8 +337,8 @@ private slots:
         QCOMPARE(balances.first().first().toInt(), 120);
     }
 
-    // "Vazgeç" ends the program; the server down when the window is prepared: the connection
-    // message and no window.
+    // "Vazgeç" ends the program. The server down: a search or a board button keeps the rows
+    // listed; when the window is prepared, the connection message and no window.
     void givingUpAndServerDown() {
         vk::Session session;
         logIn(session, QStringLiteral("WS-TEMSILCI"));
@@ -352,7 +352,18 @@ private slots:
         }
         vk::test::RecordingDialogs dialogs;
         vk::test::RecordingWait wait;
+        Tseccari listed(session);
+        listed.show();
+        listed.CarileriAra();
+        QCOMPARE(listed.CARILER.recordCount(), 2);
         session.bagc().setPort(vk::test::CannedServer::closedPort());
+        listed.sevktus->click();
+        listed.NEdit1->setText(QStringLiteral("ÖZKAN"));
+        listed.NEdit1KeyDown();
+        QCOMPARE(listed.CARILER.recordCount(), 2);
+        QVERIFY(listed.cariBilgileri->isVisible());
+        QCOMPARE(dialogs.messages(), QStringList(2, vk::kConnectionFailedMessage));
+        dialogs.requests.clear();
         QCOMPARE(Tseccari::CariSecimiAc(session, nullptr), Tseccari::kNotShown);
         QCOMPARE(dialogs.messages(), QStringList{vk::kConnectionFailedMessage});
     }
