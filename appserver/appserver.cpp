@@ -223,6 +223,8 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerOrderHistoryHandlers(dispatcher);
     registerMessagingHandlers(dispatcher);
     registerStatementHandlers(dispatcher);
+    registerCustomerHandlers(dispatcher);
+    registerReportHandlers(dispatcher);
 }
 
 } // namespace vk::server

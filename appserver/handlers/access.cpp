@@ -14,6 +14,45 @@ namespace {
 
 } // namespace
 
+Caller callingUser(Store& store, const QString& workstation) {
+    Sql user(
+        store,
+        QStringLiteral("SELECT k.sirano, k.tip, COALESCE(k.carino, 0), COALESCE(k.satici_no, 0)"
+                       " FROM bilgisayar b"
+                       " JOIN kullanici k ON k.sirano = b.kullanici_sirano"
+                       " WHERE b.bilgisayarid = ? AND k.aktif = 1"),
+        {workstation});
+    user.exec();
+    if (!user.next())
+        refuse();
+    Caller c;
+    c.user = user.value(0).toInt();
+    c.type = user.value(1).toInt();
+    c.ownDealer = user.value(2).toInt();
+    c.representativeNo = user.value(3).toInt();
+    return c;
+}
+
+Caller callingUser(Store& store, const TSonucBilgisi* record) {
+    if (!record)
+        refuse();
+    return callingUser(store, record->BILGISAYARID());
+}
+
+Caller callingRepresentative(Store& store, const TSonucBilgisi* record) {
+    const Caller c = callingUser(store, record);
+    if (!c.representative())
+        refuse();
+    return c;
+}
+
+QString dealersOfSql(const Caller& caller, const QString& alias) {
+    if (caller.type == 1)
+        return alias + QStringLiteral(".aktif = 1 AND ") + alias +
+               QStringLiteral(".satici_no = %1").arg(caller.representativeNo);
+    return alias + QStringLiteral(".aktif = 1");
+}
+
 Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino) {
     if (!record)
         refuse();
@@ -21,27 +60,20 @@ Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino) {
 }
 
 Caller callerActingFor(Store& store, const QString& workstation, int carino) {
-    Sql user(store,
-             QStringLiteral("SELECT k.sirano, k.tip, COALESCE(k.carino, 0)"
-                            " FROM bilgisayar b"
-                            " JOIN kullanici k ON k.sirano = b.kullanici_sirano"
-                            " WHERE b.bilgisayarid = ? AND k.aktif = 1"),
-             {workstation});
-    user.exec();
-    if (!user.next())
-        refuse();
-    Caller c;
-    c.user = user.value(0).toInt();
-    c.type = user.value(1).toInt();
-    if (!c.representative() && user.value(2).toInt() != carino)
+    Caller c = callingUser(store, workstation);
+    if (!c.representative() && c.ownDealer != carino)
         refuse();
     Sql dealer(store,
-               QStringLiteral("SELECT iskonto_sinifi FROM cari WHERE carino = ? AND aktif = 1"),
+               QStringLiteral("SELECT iskonto_sinifi, COALESCE(satici_no, 0) FROM cari"
+                              " WHERE carino = ? AND aktif = 1"),
                {carino});
-    const QVariant discountClass = dealer.exec().scalar();
-    if (!discountClass.isValid())
+    dealer.exec();
+    if (!dealer.next())
         refuse();
-    c.discountClass = discountClass.toInt();
+    // A type-1 representative acts only for the dealers assigned to him.
+    if (c.type == 1 && dealer.value(1).toInt() != c.representativeNo)
+        throw vk::Error(kNotYourDealer);
+    c.discountClass = dealer.value(0).toInt();
     return c;
 }
 

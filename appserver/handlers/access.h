@@ -17,20 +17,36 @@ class Store;
 
 // The user of the calling workstation, acting for one dealer.
 struct Caller {
-    int user = 0;          // kullanici.sirano
-    int type = 0;          // 1, 2 representatives; 3, 4 dealers' users
-    int discountClass = 0; // the dealer's cari.iskonto_sinifi
+    int user = 0;             // kullanici.sirano
+    int type = 0;             // 1, 2 representatives; 3, 4 dealers' users
+    int discountClass = 0;    // the dealer's cari.iskonto_sinifi
+    int ownDealer = 0;        // a dealer's user's own carino
+    int representativeNo = 0; // a representative's satici_no
 
     bool representative() const { return vk::UserType(type).isRepresentative(); }
     bool seesCampaigns() const { return vk::UserType(type).seesCampaigns(); }
 };
 
+// What a type-1 representative is told when he would act for another representative's dealer.
+inline const QString kNotYourDealer =
+    QStringLiteral("Bu cari size bağlı değil; bu işlem için yetkiniz yok");
+
 // The active user of the workstation the login record names, when it may act for carino:
-// representatives for any active dealer, dealers' users only for their own. Anything else raises
+// type 2 for any active dealer, type 1 for the active dealers assigned to him (kNotYourDealer
+// otherwise), dealers' users only for their own. Anything else raises
 // vk::Error("Bu işlem için yetkiniz yok").
 Caller callerActingFor(Store& store, const TSonucBilgisi* record, int carino);
 // The same for the workstation of a login record.
 Caller callerActingFor(Store& store, const QString& workstation, int carino);
+
+// The active user of a workstation, whoever he may act for; refused as above when there is none.
+Caller callingUser(Store& store, const QString& workstation);
+Caller callingUser(Store& store, const TSonucBilgisi* record);
+// The same, refused unless the user is a representative (type 1 or 2).
+Caller callingRepresentative(Store& store, const TSonucBilgisi* record);
+// The condition on the dealer table under alias that keeps the dealers a representative sees:
+// active ones, and for type 1 only his own.
+QString dealersOfSql(const Caller& caller, const QString& alias);
 
 // An active article with the terms the caller's dealer buys it on.
 inline Article articleFor(Store& store, int stokno, const Caller& caller) {

@@ -22,6 +22,9 @@ void registerOrderHistoryHandlers(Dispatcher& d);
 void registerMessagingHandlers(Dispatcher& d);
 // CariEkstreVer, FaturaGetir, FaturaAltGetir, Tahsilat, SanalposSiranoVer, SAnalPosPdfVer
 void registerStatementHandlers(Dispatcher& d);
+// CariAra, CariSepetVer, SepetSayisi, TusSonuclariVer; RaporGetir
+void registerCustomerHandlers(Dispatcher& d);
+void registerReportHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

@@ -12,6 +12,7 @@
 #include "core/dialogs.h"
 #include "core/useraction.h"
 #include "core/workstation.h"
+#include "customers/seccari.h"
 #include "login/girisformu.h"
 #include "messaging/kullanicikayitu.h"
 #include "messaging/mailformu.h"
@@ -153,6 +154,7 @@ void TForm1::wirePages() {
 
     // Another dealer: the header names it (the basket and the stock list follow on their own).
     connect(&m_session, &vk::Session::customerChanged, this, &TForm1::AnaBilgiAl);
+    connect(musteritus, &QPushButton::clicked, this, vk::userAction([this] { BaskaCariSec(); }));
 }
 
 void TForm1::SiparisHareketleriAc(int stokno) {
@@ -387,7 +389,7 @@ bool TForm1::FormCreate() {
 }
 
 bool TForm1::GirisYap() {
-    Tgirisform login(&m_session.bagc(), &m_session.sbilgi());
+    Tgirisform login(m_session);
     if (login.exec() != QDialog::Accepted) {
         vk::endProgram();
         return false;
@@ -457,6 +459,14 @@ void TForm1::AcilisReklamGoster() {
     if (_acilisadet == 0)
         return;
     // The opening adverts window comes with the promotional content.
+}
+
+// "Başka Cari Seç": the representative chooses the dealer to act for. Whatever the window's
+// result, the header, the basket and the stock list then follow the dealer of the login record;
+// a window that could not be prepared ends the action with its error.
+void TForm1::BaskaCariSec() {
+    if (Tseccari::CariSecimiAc(m_session, this) == QDialog::Rejected)
+        emit m_session.customerChanged(); // the same steps for the dealer kept
 }
 
 void TForm1::M1Click() {

@@ -43,6 +43,7 @@ public:
     bool GirisYap();
     void applyUserType(const vk::UserType& type);
     void AnaBilgiAl();
+    void BaskaCariSec(); // "Başka Cari Seç"
     void AcilisReklamGoster();
     void startStartupLoad();
     bool startupLoadRunning() const { return m_startupRunning; }

@@ -9,7 +9,9 @@
 #include "core/gateway/connect.h"
 #include "core/gateway/connection.h"
 #include "core/gateway/proxim.h"
+#include "core/session.h"
 #include "core/workstation.h"
+#include "customers/seccari.h"
 #include "login/dosyaindiru.h"
 #include "messaging/formistekyeniu.h"
 #include "widgets/appicons.h"
@@ -60,8 +62,8 @@ struct Tgirisform::Fetch {
     QString computerName, computerUser, localIp, machineId, publicIp;
 };
 
-Tgirisform::Tgirisform(vk::ServerConnection* bagim_, TSonucBilgisi* Bilgim_, QWidget* parent)
-    : QDialog(parent), bagim(bagim_), Bilgim(Bilgim_) {
+Tgirisform::Tgirisform(vk::Session& session, QWidget* parent)
+    : QDialog(parent), m_session(session), bagim(&session.bagc()), Bilgim(&session.sbilgi()) {
     setWindowTitle(QStringLiteral("Giriş"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -356,12 +358,15 @@ void Tgirisform::IstekFormuAc() {
     reject();
 }
 
+// A representative chooses the dealer to act for before the program goes on; without one it
+// ends.
 void Tgirisform::CariSecimiAc() {
-    // The customer selection of representatives is not in this version: say so and end, rather
-    // than logging a representative in as some dealer.
-    ShowDialog(QStringLiteral("Satış temsilcisi girişi için cari seçimi bu sürümde henüz yok.\n"
-                              "Program kapatılacak."),
-               vk::DialogKind::Information, vk::DialogButton::OK, vk::DialogButton::OK);
-    vk::endProgram();
+    const int result = Tseccari::CariSecimiAc(m_session, this);
+    if (result == QDialog::Accepted) {
+        accept();
+        return;
+    }
+    if (result != Tseccari::kProgramEnded)
+        vk::endProgram();
     reject();
 }

@@ -20,13 +20,15 @@ class TSonucBilgisi;
 namespace vk {
 class BusyIndicator;
 class ServerConnection;
+class Session;
 } // namespace vk
 
 class Tgirisform : public QDialog {
     Q_OBJECT
 public:
-    // bagim: the main connection; Bilgim: the main window's login record. Neither is owned.
-    Tgirisform(vk::ServerConnection* bagim, TSonucBilgisi* Bilgim, QWidget* parent = nullptr);
+    // The session's main connection and login record are the ones the login fills in; a
+    // representative chooses his dealer through it. Not owned.
+    explicit Tgirisform(vk::Session& session, QWidget* parent = nullptr);
     ~Tgirisform() override;
 
     QCheckBox* benihatirla;
@@ -63,6 +65,7 @@ private:
     void CariSecimiAc();
     void refuse(const QString& message);
 
+    vk::Session& m_session;
     vk::ServerConnection* bagim;
     TSonucBilgisi* Bilgim;
     std::optional<vk::LoginStep> m_lastStep;

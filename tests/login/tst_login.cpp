@@ -9,6 +9,8 @@
 #include "common/deployment.h"
 #include "core/gateway/baglantiu.h"
 #include "core/gateway/connection.h"
+#include "core/session.h"
+#include "customers/seccari.h"
 #include "login/girisformu.h"
 #include "login/inifile.h"
 #include "login/loginflow.h"
@@ -58,8 +60,9 @@ struct LoginRig {
     vk::test::FakePlatform platform;
     vk::test::RecordingEnd end;
     vk::test::RecordingOpener opener;
-    vk::ServerConnection bagc;
-    TSonucBilgisi sbilgi;
+    vk::Session session;
+    vk::ServerConnection& bagc = session.bagc();
+    TSonucBilgisi& sbilgi = session.sbilgi();
 
     explicit LoginRig(const QString& workstationUser = QStringLiteral("BAYI")) {
         platform.serial = QStringLiteral("TEST-WS-1");
@@ -69,7 +72,7 @@ struct LoginRig {
     }
 
     std::unique_ptr<Tgirisform> window() {
-        auto w = std::make_unique<Tgirisform>(&bagc, &sbilgi);
+        auto w = std::make_unique<Tgirisform>(session);
         w->show();
         return w;
     }
@@ -241,9 +244,8 @@ private slots:
             QCOMPARE(vk::upperTyped(QStringLiteral("bayi ayşe")), QStringLiteral("BAYI AYŞE"));
             QCOMPARE(vk::upperTyped(QStringLiteral("bayi ıiİ")), QStringLiteral("BAYI IIİ"));
         }
-        vk::ServerConnection c;
-        TSonucBilgisi r;
-        Tgirisform w(&c, &r);
+        vk::Session session;
+        Tgirisform w(session);
         QTest::keyClicks(w.adi, QStringLiteral("bayi"));
         QCOMPARE(w.adi->text(), QStringLiteral("BAYI"));
         QTest::keyClicks(w.sifre, QStringLiteral("ab1"));
@@ -388,15 +390,41 @@ private slots:
                  qPrintable(dialogs.messages().first()));
     }
 
-    void representativeEndsUntilCustomerSelection() {
+    // A representative's login opens "Cari Seçimi": the dealer chosen goes into the login record
+    // and the login closes with OK; "Vazgeç" ends the program.
+    void representativeChoosesCustomer_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chooses") << true;
+        QTest::newRow("gives up") << false;
+    }
+
+    void representativeChoosesCustomer() {
+        QFETCH(bool, choose);
         LoginRig rig(QStringLiteral("TEMSILCI"));
-        RecordingDialogs dialogs;
+        vk::test::NextModal<Tseccari> selection([&](Tseccari* s) {
+            if (!choose) {
+                s->Button2->click();
+                return;
+            }
+            s->NEdit1->setText(QStringLiteral("yıldız "));
+            s->NEdit1KeyDown();
+            s->CariSec();
+        });
         auto w = rig.window();
         typeAndEnter(*w, QStringLiteral("TEMSILCI"), QStringLiteral("5678"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.end.ends, 1, 10000);
+        if (choose) {
+            QTRY_COMPARE_WITH_TIMEOUT(w->result(), int(QDialog::Accepted), 10000);
+            QCOMPARE(rig.sbilgi.CARINO(), 121);
+            QCOMPARE(rig.sbilgi.carikod(), QStringLiteral("120.01.002"));
+            QCOMPARE(rig.sbilgi.CariAdi(), QStringLiteral("YILDIZ OTOMOTİV"));
+            QCOMPARE(rig.end.ends, 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.end.ends, 1, 10000);
+            QVERIFY(w->result() != QDialog::Accepted);
+            QCOMPARE(rig.sbilgi.CARINO(), 120); // as the login found it
+        }
+        QVERIFY(selection.acted());
         QCOMPARE(*w->lastStep(), LoginStep::AcceptChooseCustomer);
-        QCOMPARE(dialogs.requests.size(), 1);
-        QVERIFY(w->result() != QDialog::Accepted);
     }
 
     void ipEchoDownStillLogsIn() {

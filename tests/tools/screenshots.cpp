@@ -19,6 +19,7 @@
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "core/gateway/proxim.h"
+#include "customers/seccari.h"
 #include "messaging/kullanicikayitu.h"
 #include "messaging/mailformu.h"
 #include "store/store.h"
@@ -32,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -114,7 +116,24 @@ void statementShots(TForm1& w, const QString& dir, const QString& tag, const QSi
     });
     openLine([&](int r) { return page->EKSTRE.value(r, u"IDNO").toInt() == cardBelge; });
     w.sPageControl1->setCurrentPage(w.sstoklistesi);
-}
+    // "Cari Seçimi" as a representative sees it on a screen of the size: its counters, all dealers
+    // with the first one's details, a search, and the dealers of one board button.
+    void shootCustomerSelection(TForm1 & w, const QString& out, const QString& tag,
+                                const QSize& size) {
+        Tseccari selection(w.session(), &w);
+        if (!selection.prepare())
+            return;
+        selection.show();
+        selection.setGeometry(50, 50, size.width() - 100, size.height() - 100);
+        save(selection, out, tag + QStringLiteral("-cari-bos"));
+        selection.sBitBtn2->click();
+        save(selection, out, tag + QStringLiteral("-cari-tum"));
+        selection.NEdit1->setText(QStringLiteral("oto"));
+        selection.NEdit1KeyDown();
+        save(selection, out, tag + QStringLiteral("-cari-arama"));
+        selection.alinditus->click();
+        save(selection, out, tag + QStringLiteral("-cari-durum"));
+    }
 
 } // namespace
 
@@ -210,6 +229,8 @@ int main(int argc, char** argv) {
             }
             shootOrderHistory(w, out, tag);
             statementShots(w, out, tag, size, cardBelge);
+            if (w.session().userType().choosesCustomer())
+                shootCustomerSelection(w, out, tag, size);
         }
     }
     return 0;
