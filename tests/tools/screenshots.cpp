@@ -116,24 +116,25 @@ void statementShots(TForm1& w, const QString& dir, const QString& tag, const QSi
     });
     openLine([&](int r) { return page->EKSTRE.value(r, u"IDNO").toInt() == cardBelge; });
     w.sPageControl1->setCurrentPage(w.sstoklistesi);
-    // "Cari Seçimi" as a representative sees it on a screen of the size: its counters, all dealers
-    // with the first one's details, a search, and the dealers of one board button.
-    void shootCustomerSelection(TForm1 & w, const QString& out, const QString& tag,
-                                const QSize& size) {
-        Tseccari selection(w.session(), &w);
-        if (!selection.prepare())
-            return;
-        selection.show();
-        selection.setGeometry(50, 50, size.width() - 100, size.height() - 100);
-        save(selection, out, tag + QStringLiteral("-cari-bos"));
-        selection.sBitBtn2->click();
-        save(selection, out, tag + QStringLiteral("-cari-tum"));
-        selection.NEdit1->setText(QStringLiteral("oto"));
-        selection.NEdit1KeyDown();
-        save(selection, out, tag + QStringLiteral("-cari-arama"));
-        selection.alinditus->click();
-        save(selection, out, tag + QStringLiteral("-cari-durum"));
-    }
+}
+
+// "Cari Seçimi" as a representative sees it on a screen of the size: its counters, all dealers
+// with the first one's details, a search, and the dealers of one board button.
+void shootCustomerSelection(TForm1& w, const QString& out, const QString& tag, const QSize& size) {
+    Tseccari selection(w.session(), &w);
+    if (!selection.prepare())
+        return;
+    selection.show();
+    selection.setGeometry(50, 50, size.width() - 100, size.height() - 100);
+    save(selection, out, tag + QStringLiteral("-cari-bos"));
+    selection.sBitBtn2->click();
+    save(selection, out, tag + QStringLiteral("-cari-tum"));
+    selection.NEdit1->setText(QStringLiteral("oto"));
+    selection.NEdit1KeyDown();
+    save(selection, out, tag + QStringLiteral("-cari-arama"));
+    selection.alinditus->click();
+    save(selection, out, tag + QStringLiteral("-cari-durum"));
+}
 
 } // namespace
 
