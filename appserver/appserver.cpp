@@ -221,6 +221,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerBasketHandlers(dispatcher);
     registerOrderHandlers(dispatcher);
     registerMessagingHandlers(dispatcher);
+    registerOrderHistoryHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -2,16 +2,20 @@
 
 #include "admin.h"
 #include "appserver.h"
+#include "orders/orderdesk.h"
+#include "orders/orderstate.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
 
 #include "core/errors.h"
+#include "core/numberformat.h"
 #include "core/workstation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QTextStream>
 
 #include <csignal>
@@ -256,6 +260,63 @@ int mail(QCommandLineParser& p, const QStringList& args) {
     return 0;
 }
 
+// A whole number read from a positional argument, or an error naming what it should be.
+int positionalNumber(const QString& text, const QString& what) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok)
+        throw vk::Error(QStringLiteral("%1 bir tam sayı olmalı: %2").arg(what, text));
+    return v;
+}
+
+int order(QCommandLineParser& p, const QStringList& args) {
+    p.setApplicationDescription(
+        QStringLiteral("Dağıtıcı tarafında siparişler:\n"
+                       "  list [ID]                siparişler; ID verilirse siparişin satırları\n"
+                       "  advance ID STATE         siparişin durumu (2 Alındı ... 7 Sevk Edildi)\n"
+                       "  deliver ID [LINE QTY ...] açık bakiyeleri teslim eder, fatura keser\n"
+                       "                           (LINE: list ID'nin satır numarası; verilmezse\n"
+                       "                           bütün açık bakiye)"));
+    p.addPositionalArgument(QStringLiteral("action"), QStringLiteral("list | advance | deliver"));
+    p.addPositionalArgument(QStringLiteral("args"), QStringLiteral("Komutun değerleri."),
+                            QStringLiteral("[args...]"));
+    p.addOptions({dbOption(),
+                  {QStringLiteral("dealer"), QStringLiteral("list: yalnız bu carinin siparişleri."),
+                   QStringLiteral("carino"), QStringLiteral("0")}});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    const QString action = pos.value(0);
+    auto store = openStore(p);
+    if (action == u"list" && pos.size() <= 2) {
+        if (pos.size() == 2)
+            listOrderLines(*store, positionalNumber(pos[1], QStringLiteral("Sipariş no")), out());
+        else
+            listOrders(*store, out(), intValue(p, QStringLiteral("dealer"), 0, 2147483647));
+    } else if (action == u"advance" && pos.size() == 3) {
+        const int idno = positionalNumber(pos[1], QStringLiteral("Sipariş no"));
+        const int state = positionalNumber(pos[2], QStringLiteral("Durum"));
+        advanceOrder(*store, idno, state);
+        out() << "Sipariş " << idno << ": " << orderStateText(state) << '\n';
+    } else if (action == u"deliver" && pos.size() >= 2 && pos.size() % 2 == 0) {
+        const int idno = positionalNumber(pos[1], QStringLiteral("Sipariş no"));
+        std::vector<DeliveredLine> lines;
+        for (qsizetype i = 2; i + 1 < pos.size(); i += 2) {
+            bool ok = false;
+            const double quantity = QLocale::c().toDouble(pos[i + 1], &ok);
+            if (!ok)
+                throw vk::Error(QStringLiteral("Miktar bir sayı olmalı: %1").arg(pos[i + 1]));
+            lines.push_back({positionalNumber(pos[i], QStringLiteral("Satır")), quantity});
+        }
+        const Delivery d = deliverOrder(*store, idno, lines);
+        out() << "Sipariş " << idno << ": " << d.lines << " satır teslim edildi, fatura "
+              << d.invoiceNumber << " ("
+              << vk::formatAmount(d.totals.gross, QLocale(QLocale::Turkish)) << " TL)\n";
+    } else {
+        p.showHelp(2);
+    }
+    return 0;
+}
+
 int machineId(QCommandLineParser& p, const QStringList& args) {
     p.setApplicationDescription(
         QStringLiteral("Bu bilgisayarın istemcinin hesapladığı kimliğini yazar."));
@@ -277,6 +338,7 @@ const Command kCommands[] = {
     {"user", "kullanıcılar (add, list)", user},
     {"settings", "ayarlar (list, set)", settings},
     {"mail", "gelen mailler ve istek formları (list)", mail},
+    {"order", "siparişler (list, advance, deliver)", order},
     {"machine-id", "bu bilgisayarın kimliği", machineId},
 };
 

@@ -8,6 +8,7 @@
 #include "seed/demoseed.h"
 
 #include "core/discount.h"
+#include "ledger/invoice.h"
 #include "pricing/pricing.h"
 #include "seed/demodata.h"
 #include "seed/prng.h"
@@ -45,7 +46,6 @@ constexpr int kDealerCount = 45;
 constexpr int kRepCount = 7;      // the first is TEMSILCI's record, the last YONETICI's
 constexpr int kHistoryDays = 120; // orders and statement movements lie this far back
 constexpr int kPictureCount = 150;
-constexpr int kInvoiceIdBase = 100000;    // fatura.idno
 constexpr int kCollectionIdBase = 300000; // belge_idno of collections
 constexpr int kPaymentOutIdBase = 600000; // belge_idno of payments to a dealer
 
@@ -71,10 +71,6 @@ inline QString digits(Prng& rng, int count) {
     for (int i = 0; i < count; ++i)
         s += QChar(u'0' + rng.range(i == 0 ? 1 : 0, 9));
     return s;
-}
-
-inline QString serial(const QString& prefix, int year, int n) {
-    return prefix + QString::number(year) + QString::number(n).rightJustified(6, QLatin1Char('0'));
 }
 
 inline double roundTo(double x, double step) {
@@ -150,20 +146,6 @@ struct Order {
     int idno = 0;
 };
 
-enum class InvoiceKind { Sale, Return, PriceDifference };
-
-struct InvoiceLine {
-    int article = -1; // -1: a line without an article (price difference)
-    QString code;
-    QString name;
-    double quantity = 0;
-    double price = 0;
-    Rates rates{};
-    double vat = 20;
-    QString note;
-    LineAmounts a;
-};
-
 struct Invoice {
     int dealer = 0;
     QDate day;
@@ -172,7 +154,7 @@ struct Invoice {
     int sourceOrder = -1; // a return: the order of the sale it returns goods of
     QString note;
     std::vector<InvoiceLine> lines;
-    double total = 0, discount = 0, base = 0, vat = 0, gross = 0;
+    InvoiceTotals totals;
     int idno = 0;
     QString number;
     QString deliveryNote;
@@ -249,9 +231,9 @@ private:
 
     // seedledger.cpp
     InvoiceLine articleLine(int article, double quantity, const ArticleTerms& p) const;
-    static void total(Invoice& inv);
     void makeInvoices();
-    static QString kindName(InvoiceKind kind);
+    // The invoice as its row in fatura holds it.
+    InvoiceRecord record(const Invoice& inv) const;
     // One collection: a card payment stands alone (it has its receipt), the others are
     // made of cash, cheques and transfers.
     Payment payment(Prng& rng, int dealer, const QDate& day, double amount, bool card);

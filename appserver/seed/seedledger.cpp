@@ -18,7 +18,7 @@ namespace vk::server::demo {
 InvoiceLine DemoSeeder::articleLine(int article, double quantity, const ArticleTerms& p) const {
     const Article& a = m_articles[size_t(article)];
     InvoiceLine l;
-    l.article = article;
+    l.stokno = article + 1;
     l.code = a.code;
     l.name = a.name;
     l.quantity = quantity;
@@ -26,22 +26,6 @@ InvoiceLine DemoSeeder::articleLine(int article, double quantity, const ArticleT
     l.rates = p.rates;
     l.vat = a.vat;
     return l;
-}
-
-void DemoSeeder::total(Invoice& inv) {
-    double total = 0, discount = 0, vat = 0;
-    for (InvoiceLine& l : inv.lines) {
-        l.a = basketLineAmounts(l.quantity, l.price, l.vat, l.rates[0], l.rates[1], l.rates[2],
-                                l.rates[3]);
-        total += l.a.tutar;
-        discount += l.a.indirimTutar;
-        vat += l.a.vergiTutari;
-    }
-    inv.total = IkiHaneYuvarla(total);
-    inv.discount = IkiHaneYuvarla(discount);
-    inv.base = IkiHaneYuvarla(inv.total - inv.discount);
-    inv.vat = IkiHaneYuvarla(vat);
-    inv.gross = IkiHaneYuvarla(inv.base + inv.vat);
 }
 
 void DemoSeeder::makeInvoices() {
@@ -56,7 +40,7 @@ void DemoSeeder::makeInvoices() {
         inv.dealer = o.dealer;
         inv.day = std::min(m_today, workday(o.day.addDays(rng.range(0, 1))));
         inv.order = i;
-        inv.note = QStringLiteral("B2B sipariş no %1").arg(o.idno);
+        inv.note = orderInvoiceNote(o.idno);
         for (const OrderLine& l : o.lines) {
             if (l.delivered > 0)
                 inv.lines.push_back(articleLine(l.article, l.delivered, l.p));
@@ -103,7 +87,7 @@ void DemoSeeder::makeInvoices() {
         }
     }
     for (Invoice& inv : m_invoices)
-        total(inv);
+        inv.totals = totalInvoice(inv.lines);
     // Returns of goods from an earlier sale, a few days after it.
     const size_t salesEnd = m_invoices.size();
     bool anyReturn = false; // at least one, with the first dealer past the demo ones
@@ -134,7 +118,7 @@ void DemoSeeder::makeInvoices() {
             line.quantity = rng.range(1, int(std::min(2.0, line.quantity)));
             inv.lines.push_back(line);
         }
-        total(inv);
+        inv.totals = totalInvoice(inv.lines);
         m_invoices.push_back(std::move(inv));
         anyReturn = true;
     }
@@ -151,32 +135,17 @@ void DemoSeeder::makeInvoices() {
     int idno = kInvoiceIdBase;
     for (Invoice& inv : m_invoices) {
         inv.idno = ++idno;
-        const QString prefix = inv.kind == InvoiceKind::Sale     ? QStringLiteral("VLK")
-                               : inv.kind == InvoiceKind::Return ? QStringLiteral("VLI")
-                                                                 : QStringLiteral("VLF");
+        const QString prefix = invoicePrefix(inv.kind);
         const int year = inv.day.year();
-        inv.number = serial(prefix, year, ++counters[{prefix, year}]);
-        if (inv.kind != InvoiceKind::PriceDifference) {
-            const QString waybill =
-                inv.kind == InvoiceKind::Sale ? QStringLiteral("IRS") : QStringLiteral("IRI");
-            inv.deliveryNote = serial(waybill, year, ++counters[{waybill, year}]);
-        }
+        inv.number = documentNumber(prefix, year, ++counters[{prefix, year}]);
+        const QString waybill = waybillPrefix(inv.kind);
+        if (!waybill.isEmpty())
+            inv.deliveryNote = documentNumber(waybill, year, ++counters[{waybill, year}]);
     }
     for (Invoice& inv : m_invoices) {
         if (inv.kind == InvoiceKind::Return && byOrder.count(inv.sourceOrder) != 0)
             inv.note +=
                 QStringLiteral(" (%1)").arg(m_invoices[size_t(byOrder[inv.sourceOrder])].number);
-    }
-}
-
-QString DemoSeeder::kindName(InvoiceKind kind) {
-    switch (kind) {
-    case InvoiceKind::Return:
-        return QStringLiteral("İade Faturası");
-    case InvoiceKind::PriceDifference:
-        return QStringLiteral("Fiyat Farkı Faturası");
-    default:
-        return QStringLiteral("Satış Faturası");
     }
 }
 
@@ -288,10 +257,10 @@ void DemoSeeder::makePayments() {
             if (inv.dealer != k)
                 continue;
             if (inv.kind == InvoiceKind::Return)
-                returns.push_back({inv.day, inv.gross});
+                returns.push_back({inv.day, inv.totals.gross});
             else
-                debits.push_back(
-                    {d.payer == Payer::InAdvance ? inv.day : inv.day.addDays(d.term), inv.gross});
+                debits.push_back({d.payer == Payer::InAdvance ? inv.day : inv.day.addDays(d.term),
+                                  inv.totals.gross});
         }
         std::stable_sort(debits.begin(), debits.end(),
                          [](const Debit& a, const Debit& b) { return a.due < b.due; });
@@ -380,43 +349,34 @@ void DemoSeeder::makePayments() {
     int out = kPaymentOutIdBase;
     for (Payment& p : m_payments) {
         p.belge = p.out ? ++out : ++collections;
-        p.number = serial(p.out ? QStringLiteral("TED") : QStringLiteral("TAH"), p.day.year(),
-                          ++counters[{p.out, p.day.year()}]);
+        p.number = documentNumber(p.out ? QStringLiteral("TED") : QStringLiteral("TAH"),
+                                  p.day.year(), ++counters[{p.out, p.day.year()}]);
     }
 }
 
+InvoiceRecord DemoSeeder::record(const Invoice& inv) const {
+    const Dealer& d = m_dealers.at(inv.dealer);
+    const Order* o = inv.order >= 0 ? &m_orders[size_t(inv.order)] : nullptr;
+    InvoiceRecord r;
+    r.idno = inv.idno;
+    r.carino = d.carino;
+    r.kind = inv.kind;
+    r.number = inv.number;
+    r.day = inv.day;
+    r.rep = d.rep;
+    r.term = d.term;
+    r.deliveryNote = inv.deliveryNote;
+    r.orderIdno = o ? o->idno : 0;
+    r.orderDay = o ? o->day : QDate();
+    r.note = inv.note;
+    r.totals = inv.totals;
+    return r;
+}
+
 void DemoSeeder::writeInvoices() {
-    Sql invoice(
-        m_store,
-        QStringLiteral("INSERT INTO fatura(idno, carino, evrakno, tarih, hareket_tipi, satici_no,"
-                       " vade, irsaliye_evrakno, irsaliye_tarihi, irsaliye_tipi, siparis_idno,"
-                       " siparis_evrakno, siparis_tarihi, aciklama, toplam, toplamindirim, matrah,"
-                       " kdvtutar, kdvdahil)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    Sql line(m_store,
-             QStringLiteral("INSERT INTO fatura_satir(fatura_idno, stokno, barkod, stokadi,"
-                            " miktar, birimfiyat, ind1, ind2, ind3, ind4, kdv, tutar,"
-                            " toplamindirim, netbirimfiyat, nettutar, vergi, aciklama)"
-                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const Invoice& inv : m_invoices) {
-        const Dealer& d = m_dealers.at(inv.dealer);
-        const Order* o = inv.order >= 0 ? &m_orders[size_t(inv.order)] : nullptr;
-        const QString waybillType =
-            inv.kind == InvoiceKind::Sale     ? QStringLiteral("Satış İrsaliyesi")
-            : inv.kind == InvoiceKind::Return ? QStringLiteral("Satıştan İade İrsaliyesi")
-                                              : QString();
-        invoice.exec({inv.idno, d.carino, inv.number, dayText(inv.day), kindName(inv.kind), d.rep,
-                      d.term, inv.deliveryNote,
-                      inv.deliveryNote.isEmpty() ? QVariant() : QVariant(dayText(inv.day)),
-                      waybillType, o ? QVariant(o->idno) : QVariant(),
-                      o ? QStringLiteral("B2B%1").arg(o->idno, 6, 10, QLatin1Char('0')) : QString(),
-                      o ? QVariant(dayText(o->day)) : QVariant(), inv.note, inv.total, inv.discount,
-                      inv.base, inv.vat, inv.gross});
-        for (const InvoiceLine& l : inv.lines)
-            line.exec({inv.idno, idOrNull(l.article + 1), l.code, l.name, l.quantity, l.price,
-                       l.rates[0], l.rates[1], l.rates[2], l.rates[3], l.vat, l.a.tutar,
-                       l.a.indirimTutar, l.a.netBirimFiyat, l.a.netTutar, l.a.vergiTutari, l.note});
-    }
+    LedgerWriter writer(m_store);
+    for (const Invoice& inv : m_invoices)
+        writer.writeInvoice(record(inv), inv.lines);
 }
 
 double DemoSeeder::sum(const Payment& p) {
@@ -472,31 +432,23 @@ void DemoSeeder::writePayments() {
 // The account statement: the opening balance, invoices and payments in date order.
 void DemoSeeder::writeStatements() {
     struct Movement {
-        QDate day;
         int dealer;
         int rank; // opening, invoices, payments on one day
         int seq;
-        QString type;
-        QString number;
-        double debit;
-        double credit;
-        int belge;
-        QString note;
-        QDate due;
+        StatementMovement m;
     };
     std::vector<Movement> moves;
     for (int k = 0; k < m_dealers.size(); ++k) {
         const double opening = m_openings[size_t(k)];
-        moves.push_back({m_start, k, 0, 0, QStringLiteral("Devir"), QStringLiteral("DEVİR"),
-                         std::max(0.0, opening), std::max(0.0, -opening), 0,
-                         QStringLiteral("Önceki dönemden devir"), m_start});
+        moves.push_back(
+            {k,
+             0,
+             0,
+             {m_start, QStringLiteral("Devir"), QStringLiteral("DEVİR"), std::max(0.0, opening),
+              std::max(0.0, -opening), 0, QStringLiteral("Önceki dönemden devir"), m_start}});
     }
-    for (const Invoice& inv : m_invoices) {
-        const bool credit = inv.kind == InvoiceKind::Return;
-        moves.push_back({inv.day, inv.dealer, 1, inv.idno, kindName(inv.kind), inv.number,
-                         credit ? 0.0 : inv.gross, credit ? inv.gross : 0.0, inv.idno, inv.note,
-                         inv.day.addDays(m_dealers.at(inv.dealer).term)});
-    }
+    for (const Invoice& inv : m_invoices)
+        moves.push_back({inv.dealer, 1, inv.idno, invoiceMovement(record(inv))});
     for (const Payment& p : m_payments) {
         QString note = p.note;
         if (note.isEmpty()) {
@@ -508,21 +460,21 @@ void DemoSeeder::writeStatements() {
             note = kinds.join(QStringLiteral(" + "));
         }
         const double amount = sum(p);
-        moves.push_back({p.day, p.dealer, 2, p.belge,
-                         p.out ? QStringLiteral("Tediye") : QStringLiteral("Tahsilat"), p.number,
-                         p.out ? amount : 0.0, p.out ? 0.0 : amount, p.belge, note, p.day});
+        moves.push_back(
+            {p.dealer,
+             2,
+             p.belge,
+             {p.day, p.out ? QStringLiteral("Tediye") : QStringLiteral("Tahsilat"), p.number,
+              p.out ? amount : 0.0, p.out ? 0.0 : amount, p.belge, note, p.day}});
     }
     std::stable_sort(moves.begin(), moves.end(), [](const Movement& a, const Movement& b) {
-        return std::tie(a.day, a.dealer, a.rank, a.seq) < std::tie(b.day, b.dealer, b.rank, b.seq);
+        return std::tie(a.m.day, a.dealer, a.rank, a.seq) <
+               std::tie(b.m.day, b.dealer, b.rank, b.seq);
     });
-    Sql q(m_store,
-          QStringLiteral("INSERT INTO cari_hareket(hareket_no, carino, tarih, turadi, evrakno,"
-                         " borc, alacak, belge_idno, aciklama, vade_tarihi)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    LedgerWriter writer(m_store);
     int no = 0;
     for (const Movement& m : moves)
-        q.exec({++no, m_dealers.at(m.dealer).carino, dayText(m.day), m.type, m.number, m.debit,
-                m.credit, m.belge, m.note, dayText(m.due)});
+        writer.writeMovement(m_dealers.at(m.dealer).carino, m.m, ++no);
 }
 
 } // namespace vk::server::demo
