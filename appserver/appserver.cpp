@@ -222,6 +222,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerOrderHandlers(dispatcher);
     registerMessagingHandlers(dispatcher);
     registerOrderHistoryHandlers(dispatcher);
+    registerBalanceHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -20,6 +20,8 @@ void registerOrderHandlers(Dispatcher& d);
 void registerMessagingHandlers(Dispatcher& d);
 // OncekiSiparisler, SiparisAyrintisi2, SiparisAytintisiDip, TumSiparislerVer
 void registerOrderHistoryHandlers(Dispatcher& d);
+// BakiyelerVer2, BakiyeDuzenle, BakiyeDegistir, BakiyeFiyatDegistir
+void registerBalanceHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;
