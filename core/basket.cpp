@@ -7,17 +7,21 @@
 
 #include <cmath>
 
-BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
+namespace {
+
+// The sums of SepetToplamHesapla over the lines the table holds, only those whose SEC is 1 when
+// selectedOnly.
+BasketTotals lineTotals(const vk::MemTable& lines, bool selectedOnly) {
     BasketTotals t;
-    const int sec = sepet.fieldIndex(u"SEC");
-    const int tutar = sepet.fieldIndex(u"TUTAR");
-    const int indirim = sepet.fieldIndex(u"INDIRIMTUTAR");
-    const int vergi = sepet.fieldIndex(u"VERGITUTARI");
-    if (sepet.active() && sec >= 0) {
-        for (int row = 0; row < sepet.recordCount(); ++row) {
-            if (sepet.value(row, sec).toInt() != 1)
+    const int sec = lines.fieldIndex(u"SEC");
+    const int tutar = lines.fieldIndex(u"TUTAR");
+    const int indirim = lines.fieldIndex(u"INDIRIMTUTAR");
+    const int vergi = lines.fieldIndex(u"VERGITUTARI");
+    if (lines.active() && (!selectedOnly || sec >= 0)) {
+        for (int row = 0; row < lines.recordCount(); ++row) {
+            if (selectedOnly && lines.value(row, sec).toInt() != 1)
                 continue;
-            auto cell = [&](int c) { return c < 0 ? 0.0 : sepet.value(row, c).toDouble(); };
+            auto cell = [&](int c) { return c < 0 ? 0.0 : lines.value(row, c).toDouble(); };
             t.toplam = IkiHaneYuvarla(t.toplam + cell(tutar));
             t.indirim = IkiHaneYuvarla(t.indirim + cell(indirim));
             t.vergi = IkiHaneYuvarla(t.vergi + cell(vergi));
@@ -28,6 +32,16 @@ BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
     t.showIndirim = t.indirim > 1;
     t.showVergi = t.vergi > 1;
     return t;
+}
+
+} // namespace
+
+BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
+    return lineTotals(sepet, true);
+}
+
+BasketTotals BakiyeToplamHesapla(const vk::MemTable& bakiyesepet) {
+    return lineTotals(bakiyesepet, false);
 }
 
 bool SeciliSatirVarmi(const vk::MemTable& sepet) {

@@ -26,6 +26,9 @@ struct BasketTotals {
     bool showVergi = false;
 };
 BasketTotals SepetToplamHesapla(const vk::MemTable& sepet);
+// BakiyeToplamHesapla: the same sums over every line of the open order balances, each line with
+// its own VAT (VERGITUTARI), as the basket and the order detail sum them.
+BasketTotals BakiyeToplamHesapla(const vk::MemTable& bakiyesepet);
 
 // SeciliSatirVarmi: the table is open and a line's SEC is 1.
 bool SeciliSatirVarmi(const vk::MemTable& sepet);
