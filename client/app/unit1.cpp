@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
 #include "catalogue/searchbar.h"
@@ -121,6 +122,38 @@ void TForm1::wirePages() {
     });
     // Another dealer: the header names it (the basket and the stock list follow on their own).
     connect(&m_session, &vk::Session::customerChanged, this, &TForm1::AnaBilgiAl);
+
+    // The order balances: built anew at every showing of their tab, dropped when it is hidden;
+    // "Sipariş Bakiyeleriniz" opens them modally for the current dealer.
+    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
+        if (sPageControl1->page(index) == sTabbakiyeler)
+            sTabbakiyelerShow();
+    });
+    connect(sPageControl1, &vk::TabControl::tabHidden, this, [this](int index) {
+        if (sPageControl1->page(index) == sTabbakiyeler)
+            sTabbakiyelerHide();
+    });
+    connect(m_stockList, &StockListPage::balancesRequested, this, vk::userAction([this] {
+                Tbakiyesiparisler::BakiyeFormuAc(m_session, BalancesVariant::FromOrders,
+                                                 m_session.carino(), this);
+            }));
+}
+
+void TForm1::sTabbakiyelerShow() {
+    sTabbakiyelerHide();
+    if (!sTabbakiyeler->layout()) {
+        auto* fill = new QVBoxLayout(sTabbakiyeler);
+        fill->setContentsMargins(0, 0, 0, 0);
+    }
+    benimbakiyesiparisler =
+        new Tbakiyesiparisler(m_session, BalancesVariant::Tab, m_session.carino(), sTabbakiyeler);
+    sTabbakiyeler->layout()->addWidget(benimbakiyesiparisler);
+    vk::runUserAction([this] { benimbakiyesiparisler->BakiyeAlalim(); });
+}
+
+void TForm1::sTabbakiyelerHide() {
+    delete benimbakiyesiparisler;
+    benimbakiyesiparisler = nullptr;
 }
 
 void TForm1::setCountCaption(QWidget* page, const QString& caption) {

@@ -9,10 +9,12 @@
 #include "core/usertype.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
 class BasketPage;
+class Tbakiyesiparisler;
 class PaymentPage;
 class SearchBar;
 class StockListPage;
@@ -126,4 +128,8 @@ private:
     StockListPage* m_stockList = nullptr;
     BasketPage* m_basket = nullptr;
     PaymentPage* m_payment = nullptr;
+    // The balances window of the tab "Bakiyeler", only while the tab is shown.
+    QPointer<Tbakiyesiparisler> benimbakiyesiparisler;
+    void sTabbakiyelerShow();
+    void sTabbakiyelerHide();
 };

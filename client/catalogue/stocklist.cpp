@@ -142,9 +142,9 @@ StockListPage::StockListPage(vk::Session& session, vk::Basket& basket, QWidget* 
     popstok->addSeparator();
     S3 = popstok->addAction(vk::appIcon(vk::AppIcon::PreviousOrders),
                             QStringLiteral("Siparişleri Göster"));
-    // The order balances and the order lines come with their own windows.
-    siparisBakiyeleri->setEnabled(false);
+    // The order lines come with their own window.
     S3->setEnabled(false);
+    connect(siparisBakiyeleri, &QAction::triggered, this, &StockListPage::balancesRequested);
     cxGrid1DBTableView1->setContextMenu(popstok);
     connect(S2, &QAction::triggered, this, vk::userAction([this] { S2Click(); }));
     connect(cxGrid1DBTableView1, &vk::DataGrid::rowDoubleClicked, this,

@@ -48,6 +48,7 @@ signals:
     void searchingChanged(bool searching);          // the search box is disabled meanwhile
     void focusSearchRequested();                    // the box gets the focus, its text selected
     void searchFinished(bool succeeded);
+    void balancesRequested(); // "Sipariş Bakiyeleriniz": the current dealer's open balances
 
 private:
     void StokListesiGetirDone(bool ok, vk::DataPacket packet);
