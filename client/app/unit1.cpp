@@ -149,6 +149,7 @@ void TForm1::sTabbakiyelerShow() {
         new Tbakiyesiparisler(m_session, BalancesVariant::Tab, m_session.carino(), sTabbakiyeler);
     sTabbakiyeler->layout()->addWidget(benimbakiyesiparisler);
     vk::runUserAction([this] { benimbakiyesiparisler->BakiyeAlalim(); });
+    benimbakiyesiparisler->show();
 }
 
 void TForm1::sTabbakiyelerHide() {

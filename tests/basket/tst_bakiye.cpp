@@ -9,20 +9,25 @@
 #include "admin.h"
 #include "store/store.h"
 
+#include "app/unit1.h"
 #include "basket/bakiyedegistiru.h"
 #include "basket/bakiyesiparisleru.h"
 #include "basket/balancerules.h"
+#include "catalogue/stocklist.h"
+#include "common/deployment.h"
 #include "core/basket.h"
 #include "core/gateway/proxim.h"
 #include "core/numberformat.h"
 #include "core/session.h"
 #include "widgets/datagrid.h"
+#include "widgets/tabcontrol.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -105,8 +110,10 @@ class BakiyeTest : public QObject {
 
 private slots:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         m_server = std::make_unique<vk::test::LiveServer>();
+        vk::setDeployment(m_server->deployment());
         store().write([&] {
             Sql(store(), QStringLiteral(
                              "INSERT INTO stok(stokno, barkod, adi, kdv, listefiyat, durum, kalan,"
@@ -120,7 +127,10 @@ private slots:
         m_server->registerWorkstation(QStringLiteral("WS-YONETICI"), QStringLiteral("YONETICI"));
     }
 
-    void cleanupTestCase() { m_server.reset(); }
+    void cleanupTestCase() {
+        vk::setDeployment({});
+        m_server.reset();
+    }
 
     // The totals as the basket sums them, each line's own VAT summed; no fixed rate of the net.
     void totals_data() {
@@ -376,6 +386,45 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(vk::ConnectionError, w.BakiyeAlalim());
         QVERIFY(waits.pauses.isEmpty()); // opened once, no retries
         QCOMPARE(w.bakiyesepet.recordCount(), 2);
+    }
+
+    // The tab builds its window from the server at every showing and drops it when hidden;
+    // "Sipariş Bakiyeleriniz" of the stock list opens the current dealer's balances modally.
+    void theTabAndTheStockListOpenTheWindow() {
+        order();
+        vk::test::FakePlatform platform;
+        platform.serial = QStringLiteral("WS-BAYI");
+        TForm1 w;
+        w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w.session().bagc().setPort(m_server->port());
+        w.session().call([&](TServerMethods1Client& proxy) {
+            w.session().sbilgi().Kopyala(*proxy.BuyukGetir(QStringLiteral("WS-BAYI")));
+        });
+        w.applyUserType(vk::UserType(w.session().sbilgi().MusteriTipi()));
+        w.resize(1400, 900);
+        w.show();
+        auto windows = [&] { return w.sTabbakiyeler->findChildren<Tbakiyesiparisler*>(); };
+        QVERIFY(windows().isEmpty());
+        for (int showing = 0; showing < 2; ++showing) {
+            w.sPageControl1->setCurrentPage(w.sTabbakiyeler);
+            QCOMPARE(windows().size(), 1);
+            QCOMPARE(windows()[0]->bakiyesepet.recordCount(), 2);
+            QVERIFY(windows()[0]->isVisible());
+            w.sPageControl1->setCurrentPage(w.sstoklistesi);
+            QVERIFY(windows().isEmpty());
+        }
+
+        QVERIFY(w.stockListPage()->siparisBakiyeleri->isEnabled());
+        int rows = -1;
+        vk::test::NextModal<QDialog> modal([&](QDialog* d) {
+            auto* b = d->findChild<Tbakiyesiparisler*>();
+            rows = b ? b->bakiyesepet.recordCount() : -1;
+            if (b && b->Button1->isVisible())
+                b->Button1->click();
+        });
+        w.stockListPage()->siparisBakiyeleri->trigger();
+        QVERIFY(modal.acted());
+        QCOMPARE(rows, 2);
     }
 };
 
