@@ -405,23 +405,10 @@ void Tbakiyesiparisler::B2Click() {
     if (row < 0)
         return;
     auto number = [&](const char16_t* f) { return bakiyesepet.value(row, QStringView(f)); };
-    auto text = [&](const char16_t* f) {
-        return bakiyesepet.displayText(row, bakiyesepet.requireField(QStringView(f)));
-    };
     const int stokno = number(u"STOK_STOKNO").toInt();
     const int sirano = number(u"SIRANO").toInt();
     const int stokhar = number(u"STOKHAR_NO").toInt();
-    BalanceLineTexts line;
-    line.barkod = text(u"BARKOD");
-    line.adi = text(u"ACIKLAMA");
-    line.finishkod = text(u"FINISHKOD");
-    line.marka = text(u"MARKA");
-    line.model = text(u"MODEL");
-    line.alinansiparis = quantityText(number(u"MIKTAR").toDouble());
-    line.teslimedilen = quantityText(number(u"TESLIMEDILEN").toDouble());
-    line.eskibakiye = quantityText(number(u"KALAN").toDouble());
-    line.elimizde = text(u"ELDEKI");
-    line.showElimizde = m_bilgi->MusteriTipi() != 0;
+    const BalanceLineTexts line = balanceLineTexts(row);
     if (ShowDialog(QStringLiteral("Sipariş Bakiyesini Değiştirmek İstiyor musunuz ?"),
                    vk::DialogKind::Question, vk::DialogButton::Yes | vk::DialogButton::No,
                    vk::DialogButton::Yes) != vk::DialogButton::Yes)
@@ -439,6 +426,27 @@ void Tbakiyesiparisler::B2Click() {
     BakiyeAlalim();
     ShowDialog(QStringLiteral("Bakiye Değiştirildi !"), vk::DialogKind::Information,
                vk::DialogButton::OK, vk::DialogButton::OK);
+}
+
+BalanceLineTexts Tbakiyesiparisler::balanceLineTexts(int row) const {
+    auto number = [&](const char16_t* f) {
+        return bakiyesepet.value(row, QStringView(f)).toDouble();
+    };
+    auto text = [&](const char16_t* f) {
+        return bakiyesepet.displayText(row, bakiyesepet.requireField(QStringView(f)));
+    };
+    BalanceLineTexts line;
+    line.barkod = text(u"BARKOD");
+    line.adi = text(u"ACIKLAMA");
+    line.finishkod = text(u"FINISHKOD");
+    line.marka = text(u"MARKA");
+    line.model = text(u"MODEL");
+    line.alinansiparis = quantityText(number(u"MIKTAR"));
+    line.teslimedilen = quantityText(number(u"TESLIMEDILEN"));
+    line.eskibakiye = quantityText(number(u"KALAN"));
+    line.elimizde = text(u"ELDEKI");
+    line.showElimizde = m_bilgi->MusteriTipi() != 0;
+    return line;
 }
 
 void Tbakiyesiparisler::F1Click() {

@@ -5,6 +5,7 @@
 // price changed), each sent to the server and followed by a reload. Embedded in the tab
 // "Bakiyeler", or shown modally from "Sipariş Bakiyeleriniz" and from the customer selection.
 
+#include "basket/bakiyedegistiru.h"
 #include "basket/balancerules.h"
 #include "core/basket.h"
 #include "core/gateway/baglantiu.h"
@@ -52,6 +53,9 @@ public:
     void B2Click();      // "Bakiye Değiştir"
     void F1Click();      // "Fiyat Değiştir"
     void Button2Click(); // "Excel Kaydet"
+
+    // What the balance dialog shows of a line of the table.
+    BalanceLineTexts balanceLineTexts(int row) const;
 
     const TSonucBilgisi& bilgi() const { return *m_bilgi; }
     const TSiparisDipAyrinti& asagi() const { return m_asagi; }

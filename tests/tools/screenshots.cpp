@@ -8,6 +8,8 @@
 #include "testdoubles.h"
 
 #include "app/unit1.h"
+#include "basket/bakiyedegistiru.h"
+#include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
@@ -15,6 +17,7 @@
 #include "messaging/kullanicikayitu.h"
 #include "messaging/mailformu.h"
 #include "store/store.h"
+#include "widgets/datagrid.h"
 #include "widgets/tabcontrol.h"
 
 #include <QApplication>
@@ -46,6 +49,27 @@ void save(QWidget& w, const QString& dir, const QString& name) {
 void waitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 3000 && !done(); ++i)
         QTest::qWait(10);
+}
+
+// The tab "Bakiyeler" with its window, and the balance and price dialogs over its first line.
+void shootBalances(TForm1& w, const QString& dir, const QString& tag) {
+    w.sPageControl1->setCurrentPage(w.sTabbakiyeler);
+    save(w, dir, tag + QStringLiteral("-bakiyeler"));
+    auto* b = w.sTabbakiyeler->findChild<Tbakiyesiparisler*>();
+    if (b && b->bakiyesepet.recordCount() > 0) {
+        const int row = b->cxGrid2->focusedRow() < 0 ? 0 : b->cxGrid2->focusedRow();
+        Tbakiyedegistir balance(b->balanceLineTexts(row), &w);
+        balance.adet->setValue(2);
+        balance.show();
+        save(balance, dir, tag + QStringLiteral("-bakiyedegistir"));
+        Tfiyatdegistir price(b->bakiyesepet.value(row, u"BIRIMFIYAT").toDouble(),
+                             b->bakiyesepet.value(row, u"INDIRIMORANI1").toDouble(),
+                             b->bakiyesepet.value(row, u"KDV").toDouble(), &w);
+        price.NetFiyatHesapla();
+        price.show();
+        save(price, dir, tag + QStringLiteral("-fiyatdegistir"));
+    }
+    w.sPageControl1->setCurrentPage(w.sstoklistesi);
 }
 
 } // namespace
@@ -134,6 +158,7 @@ int main(int argc, char** argv) {
                 request.show();
                 save(request, out, tag + QStringLiteral("-sifre"));
             }
+            shootBalances(w, out, tag);
         }
     }
     return 0;
