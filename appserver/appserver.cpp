@@ -220,8 +220,8 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerCatalogueHandlers(dispatcher);
     registerBasketHandlers(dispatcher);
     registerOrderHandlers(dispatcher);
-    registerMessagingHandlers(dispatcher);
     registerOrderHistoryHandlers(dispatcher);
+    registerMessagingHandlers(dispatcher);
     registerBalanceHandlers(dispatcher);
 }
 

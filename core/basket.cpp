@@ -7,25 +7,18 @@
 
 #include <cmath>
 
-namespace {
-
-// The sums of SepetToplamHesapla over the lines the table holds, only those whose SEC is 1 when
-// selectedOnly.
-BasketTotals lineTotals(const vk::MemTable& lines, bool selectedOnly) {
+BasketTotals linesTotals(const vk::MemTable& lines, const std::function<bool(int row)>& counted) {
     BasketTotals t;
-    const int sec = lines.fieldIndex(u"SEC");
     const int tutar = lines.fieldIndex(u"TUTAR");
     const int indirim = lines.fieldIndex(u"INDIRIMTUTAR");
     const int vergi = lines.fieldIndex(u"VERGITUTARI");
-    if (lines.active() && (!selectedOnly || sec >= 0)) {
-        for (int row = 0; row < lines.recordCount(); ++row) {
-            if (selectedOnly && lines.value(row, sec).toInt() != 1)
-                continue;
-            auto cell = [&](int c) { return c < 0 ? 0.0 : lines.value(row, c).toDouble(); };
-            t.toplam = IkiHaneYuvarla(t.toplam + cell(tutar));
-            t.indirim = IkiHaneYuvarla(t.indirim + cell(indirim));
-            t.vergi = IkiHaneYuvarla(t.vergi + cell(vergi));
-        }
+    for (int row = 0; lines.active() && row < lines.recordCount(); ++row) {
+        if (counted && !counted(row))
+            continue;
+        auto cell = [&](int c) { return c < 0 ? 0.0 : lines.value(row, c).toDouble(); };
+        t.toplam = IkiHaneYuvarla(t.toplam + cell(tutar));
+        t.indirim = IkiHaneYuvarla(t.indirim + cell(indirim));
+        t.vergi = IkiHaneYuvarla(t.vergi + cell(vergi));
     }
     t.araToplam = IkiHaneYuvarla(t.toplam - t.indirim);
     t.genelToplam = IkiHaneYuvarla(t.araToplam + t.vergi);
@@ -34,14 +27,14 @@ BasketTotals lineTotals(const vk::MemTable& lines, bool selectedOnly) {
     return t;
 }
 
-} // namespace
-
 BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
-    return lineTotals(sepet, true);
+    const int sec = sepet.fieldIndex(u"SEC");
+    return linesTotals(sepet,
+                       [&](int row) { return sec >= 0 && sepet.value(row, sec).toInt() == 1; });
 }
 
 BasketTotals BakiyeToplamHesapla(const vk::MemTable& bakiyesepet) {
-    return lineTotals(bakiyesepet, false);
+    return linesTotals(bakiyesepet);
 }
 
 bool SeciliSatirVarmi(const vk::MemTable& sepet) {

@@ -9,13 +9,15 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class TSonucBilgisi;
 
 namespace vk {
 class Session;
 }
 
-// SepetToplamHesapla: every running sum rounded after each addition; only lines whose SEC is 1.
+// The totals of lines: every running sum rounded after each addition.
 struct BasketTotals {
     double toplam = 0;        // T, the sum of TUTAR
     double indirim = 0;       // I, the sum of INDIRIMTUTAR
@@ -25,6 +27,11 @@ struct BasketTotals {
     bool showIndirim = false; // the row shows only above 1
     bool showVergi = false;
 };
+// The sums of the counted lines' TUTAR, INDIRIMTUTAR and VERGITUTARI (an empty cell or a missing
+// column counts as 0), then N and G: the one rule of the basket's totals and of an order's.
+BasketTotals linesTotals(const vk::MemTable& lines,
+                         const std::function<bool(int row)>& counted = nullptr);
+// SepetToplamHesapla: the totals of the basket lines whose SEC is 1.
 BasketTotals SepetToplamHesapla(const vk::MemTable& sepet);
 // BakiyeToplamHesapla: the same sums over every line of the open order balances, each line with
 // its own VAT (VERGITUTARI), as the basket and the order detail sum them.

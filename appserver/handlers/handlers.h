@@ -16,10 +16,10 @@ void registerCatalogueHandlers(Dispatcher& d); // StokAraGetir, ResimVer5
 void registerBasketHandlers(Dispatcher& d);
 // TeslimVer, KargoVer, KargolarVer, SiparisKaydet, CariDurumVer
 void registerOrderHandlers(Dispatcher& d);
-// MobilCariBilgisiGetir, MailGonserCariNormal, MailGonserCari
-void registerMessagingHandlers(Dispatcher& d);
 // OncekiSiparisler, SiparisAyrintisi2, SiparisAytintisiDip, TumSiparislerVer
 void registerOrderHistoryHandlers(Dispatcher& d);
+// MobilCariBilgisiGetir, MailGonserCariNormal, MailGonserCari
+void registerMessagingHandlers(Dispatcher& d);
 // BakiyelerVer2, BakiyeDuzenle, BakiyeDegistir, BakiyeFiyatDegistir
 void registerBalanceHandlers(Dispatcher& d);
 

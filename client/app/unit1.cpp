@@ -1,5 +1,7 @@
 #include "app/unit1.h"
 
+#include "account/oncekisiparisler.h"
+#include "account/tumsiparislerU.h"
 #include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
@@ -112,6 +114,23 @@ void TForm1::wirePages() {
     connect(m_payment, &PaymentPage::stockListRequested, this,
             [this] { sPageControl1->setCurrentPage(sstoklistesi); });
 
+    // Previous orders: the busy indicator, and the order lines of one article or of all.
+    connect(m_previousOrders, &PreviousOrdersPage::loadingChanged, this, [this](bool loading) {
+        if (loading)
+            gifonceki->start();
+        else
+            gifonceki->stop();
+    });
+    connect(m_previousOrders, &PreviousOrdersPage::orderLinesRequested, this,
+            &TForm1::SiparisHareketleriAc);
+    connect(m_stockList, &StockListPage::orderLinesRequested, this, &TForm1::SiparisHareketleriAc);
+    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
+        vk::runUserAction([&] {
+            if (sPageControl1->page(index) == sonceki)
+                m_previousOrders->soncekiShow();
+        });
+    });
+
     connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
         vk::runUserAction([&] {
             if (sPageControl1->page(index) == ssepet)
@@ -155,6 +174,10 @@ void TForm1::sTabbakiyelerShow() {
 void TForm1::sTabbakiyelerHide() {
     delete benimbakiyesiparisler;
     benimbakiyesiparisler = nullptr;
+}
+
+void TForm1::SiparisHareketleriAc(int stokno) {
+    vk::runUserAction([&] { ::SiparisHareketleriAc(m_session, stokno, this); });
 }
 
 void TForm1::setCountCaption(QWidget* page, const QString& caption) {
@@ -304,6 +327,8 @@ void TForm1::buildTabs() {
             *p.member = m_basket = new BasketPage(m_session, m_basketData);
         else if (p.member == &ss)
             *p.member = m_payment = new PaymentPage(m_session);
+        else if (p.member == &sonceki)
+            *p.member = m_previousOrders = new PreviousOrdersPage(m_session);
         else
             *p.member = new QWidget;
         (*p.member)->setObjectName(QString::fromLatin1(p.name));

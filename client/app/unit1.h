@@ -16,6 +16,7 @@
 class BasketPage;
 class Tbakiyesiparisler;
 class PaymentPage;
+class PreviousOrdersPage;
 class SearchBar;
 class StockListPage;
 class QAction;
@@ -53,6 +54,9 @@ public:
     StockListPage* stockListPage() const { return m_stockList; }
     BasketPage* basketPage() const { return m_basket; }
     PaymentPage* paymentPage() const { return m_payment; }
+    PreviousOrdersPage* previousOrdersPage() const { return m_previousOrders; }
+    // The order lines window for the article (0: every article), over this window.
+    void SiparisHareketleriAc(int stokno);
 
     int _acilisadet = 0;
 
@@ -128,6 +132,7 @@ private:
     StockListPage* m_stockList = nullptr;
     BasketPage* m_basket = nullptr;
     PaymentPage* m_payment = nullptr;
+    PreviousOrdersPage* m_previousOrders = nullptr;
     // The balances window of the tab "Bakiyeler", only while the tab is shown.
     QPointer<Tbakiyesiparisler> benimbakiyesiparisler;
     void sTabbakiyelerShow();

@@ -142,11 +142,10 @@ StockListPage::StockListPage(vk::Session& session, vk::Basket& basket, QWidget* 
     popstok->addSeparator();
     S3 = popstok->addAction(vk::appIcon(vk::AppIcon::PreviousOrders),
                             QStringLiteral("Siparişleri Göster"));
-    // The order lines come with their own window.
-    S3->setEnabled(false);
     connect(siparisBakiyeleri, &QAction::triggered, this, &StockListPage::balancesRequested);
     cxGrid1DBTableView1->setContextMenu(popstok);
     connect(S2, &QAction::triggered, this, vk::userAction([this] { S2Click(); }));
+    connect(S3, &QAction::triggered, this, vk::userAction([this] { S3Click(); }));
     connect(cxGrid1DBTableView1, &vk::DataGrid::rowDoubleClicked, this,
             vk::userAction([this] { S2Click(); }));
     connect(cxGrid1DBTableView1, &vk::DataGrid::resized, this, [this] {
@@ -274,6 +273,13 @@ void StockListPage::S2Click() {
         SepetSatiriAc(m_basket, sepet.value(sepet.currentRow(), u"SIRANO").toInt(), window());
     else
         StokSatiriAc(m_basket, stok, stokno, window());
+}
+
+void StockListPage::S3Click() {
+    const int row = cxGrid1DBTableView1->focusedRow();
+    if (row < 0)
+        return;
+    emit orderLinesRequested(stok.value(row, u"STOK_STOKNO").toInt());
 }
 
 // Wide enough for the longest line of "Fiyat Bilgisi" the list can show, so that no amount is

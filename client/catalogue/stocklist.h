@@ -37,6 +37,7 @@ public:
     // "Temizle": the list is emptied (the search bar clears its own box).
     void SpeedButton1Click();
     void S2Click(); // double-click or "Sepete Ekle"
+    void S3Click(); // "Siparişleri Göster": the focused article's order lines
     void StokKolonDuzenle();
     // Empties the list and puts the focus back in the search box (another dealer was chosen).
     void resetForNewCustomer();
@@ -48,6 +49,7 @@ signals:
     void searchingChanged(bool searching);          // the search box is disabled meanwhile
     void focusSearchRequested();                    // the box gets the focus, its text selected
     void searchFinished(bool succeeded);
+    void orderLinesRequested(int stokno); // the order lines window is wanted for the article
     void balancesRequested(); // "Sipariş Bakiyeleriniz": the current dealer's open balances
 
 private:

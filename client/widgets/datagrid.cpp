@@ -93,7 +93,7 @@ struct DataGrid::Private final : public GridHost {
     QString footerValue(const GridFooterItem& item) const;
     void incrementalSearch(const QString& typed);
     int searchColumn() const;
-    int fitWidth(int column) const;
+    int fitWidth(int column, bool wrapCaption = false) const;
     void setWidth(int column, int width);
     void setVisible(int column, bool visible);
 
@@ -655,9 +655,9 @@ void DataGrid::Private::recomputeFooter() {
 
 // --- widths and columns ------------------------------------------------------------------------
 
-int DataGrid::Private::fitWidth(int column) const {
+int DataGrid::Private::fitWidth(int column, bool wrapCaption) const {
     const GridColumn& c = model->columns()[column];
-    int width = header->captionWidth(column);
+    int width = wrapCaption ? header->wrappedCaptionWidth(column) : header->captionWidth(column);
     switch (c.kind) {
     case GridColumn::Kind::Icon:
         return std::max(width, delegate->iconSize(QRect(0, 0, 100, q->rowHeight())).width() + 8);
@@ -990,6 +990,11 @@ void DataGrid::applyWeights(int availableWidth, int reduction,
         if (columns[i].visible && fixed[i] < 0)
             d->setWidth(i, std::max(0, columns[i].weight) * unit);
     }
+}
+
+int DataGrid::contentWidth(const QString& field) const {
+    const int column = columnIndex(field);
+    return column < 0 ? -1 : d->fitWidth(column, true);
 }
 
 void DataGrid::bestFit() {

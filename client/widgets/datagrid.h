@@ -128,6 +128,9 @@ public:
     void applyWeights(int availableWidth, int reduction,
                       const QHash<QString, int>& fixedWidths = {});
     void bestFit(); // every column as wide as its header and its widest shown value
+    // The narrowest width that shows the column's values whole and its caption's words whole
+    // (the caption wraps at blanks).
+    int contentWidth(const QString& field) const;
     // Repainting suspended while a walk or a refill changes many cells; calls nest.
     void beginUpdate();
     void endUpdate();

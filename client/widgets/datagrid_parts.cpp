@@ -212,6 +212,15 @@ int GridHeader::captionWidth(int logicalIndex) const {
     return textWidth + 2 * kCellPadding + kSortArrowWidth + kFilterButtonWidth;
 }
 
+int GridHeader::wrappedCaptionWidth(int logicalIndex) const {
+    const QString text =
+        model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    int textWidth = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(word) + 2);
+    return textWidth + 2 * kCellPadding + kSortArrowWidth + kFilterButtonWidth;
+}
+
 int GridHeader::filterButtonAt(const QPoint& pos) const {
     const int logical = logicalIndexAt(pos);
     return logical >= 0 && filterButtonRect(logical).contains(pos) ? logical : -1;

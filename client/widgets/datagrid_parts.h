@@ -89,7 +89,8 @@ public:
 
     // The filter button's area of a section, in viewport coordinates (empty when too narrow).
     QRect filterButtonRect(int logicalIndex) const;
-    int captionWidth(int logicalIndex) const; // what a caption needs to show whole
+    int captionWidth(int logicalIndex) const;        // what a caption needs to show whole
+    int wrappedCaptionWidth(int logicalIndex) const; // the same on lines broken at blanks
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

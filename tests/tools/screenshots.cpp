@@ -5,8 +5,12 @@
 // Without sizes it renders 1024x768 and 1600x1000.
 
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 
+#include "account/ayrinti_siparisu.h"
+#include "account/oncekisiparisler.h"
+#include "account/tumsiparislerU.h"
 #include "app/unit1.h"
 #include "basket/bakiyedegistiru.h"
 #include "basket/bakiyesiparisleru.h"
@@ -49,6 +53,34 @@ void save(QWidget& w, const QString& dir, const QString& name) {
 void waitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 3000 && !done(); ++i)
         QTest::qWait(10);
+}
+
+// The tab "Önceki Siparişler", the first order's "Sipariş Ayrıntısı" and "Sipariş Hareketleri"
+// of every order, the windows as large as they would be on a screen of the window's size.
+void shootOrderHistory(TForm1& w, const QString& out, const QString& tag) {
+    w.sPageControl1->setCurrentPage(w.sonceki);
+    PreviousOrdersPage* page = w.previousOrdersPage();
+    waitFor([&] { return !page->loading(); });
+    save(w, out, tag + QStringLiteral("-onceki"));
+    const QSize window(w.width() - 100, w.height() - 150);
+    {
+        vk::test::NextModal<Tayrinti_siparis> detail([&](Tayrinti_siparis* d) {
+            d->resize(window);
+            save(*d, out, tag + QStringLiteral("-siparisayrintisi"));
+            d->close();
+        });
+        page->cxGridDBTableView2->setFocusedRow(0);
+        page->S1->trigger();
+    }
+    {
+        vk::test::NextModal<Ttumsiparisler> lines([&](Ttumsiparisler* t) {
+            t->resize(window);
+            save(*t, out, tag + QStringLiteral("-siparishareketleri"));
+            t->close();
+        });
+        page->T1->trigger();
+    }
+    w.sPageControl1->setCurrentPage(w.sstoklistesi);
 }
 
 // The tab "Bakiyeler" with its window, and the balance and price dialogs over its first line.
@@ -158,6 +190,7 @@ int main(int argc, char** argv) {
                 request.show();
                 save(request, out, tag + QStringLiteral("-sifre"));
             }
+            shootOrderHistory(w, out, tag);
             shootBalances(w, out, tag);
         }
     }
