@@ -152,10 +152,13 @@ void TForm1::wirePages() {
         if (sPageControl1->page(index) == sTabbakiyeler)
             sTabbakiyelerHide();
     });
-    connect(m_stockList, &StockListPage::balancesRequested, this, vk::userAction([this] {
-                Tbakiyesiparisler::BakiyeFormuAc(m_session, BalancesVariant::FromOrders,
-                                                 m_session.carino(), this);
-            }));
+    auto openBalances = vk::userAction([this] {
+        Tbakiyesiparisler::BakiyeFormuAc(m_session, BalancesVariant::FromOrders, m_session.carino(),
+                                         this);
+    });
+    connect(m_stockList, &StockListPage::balancesRequested, this, openBalances);
+    m_previousOrders->siparisBakiyeleri->setEnabled(true);
+    connect(m_previousOrders->siparisBakiyeleri, &QAction::triggered, this, openBalances);
 }
 
 void TForm1::sTabbakiyelerShow() {

@@ -9,6 +9,7 @@
 #include "admin.h"
 #include "store/store.h"
 
+#include "account/oncekisiparisler.h"
 #include "app/unit1.h"
 #include "basket/bakiyedegistiru.h"
 #include "basket/bakiyesiparisleru.h"
@@ -389,7 +390,8 @@ private slots:
     }
 
     // The tab builds its window from the server at every showing and drops it when hidden;
-    // "Sipariş Bakiyeleriniz" of the stock list opens the current dealer's balances modally.
+    // "Sipariş Bakiyeleriniz" of the stock list and of the previous orders opens the current
+    // dealer's balances modally.
     void theTabAndTheStockListOpenTheWindow() {
         order();
         vk::test::FakePlatform platform;
@@ -414,17 +416,20 @@ private slots:
             QVERIFY(windows().isEmpty());
         }
 
-        QVERIFY(w.stockListPage()->siparisBakiyeleri->isEnabled());
-        int rows = -1;
-        vk::test::NextModal<QDialog> modal([&](QDialog* d) {
-            auto* b = d->findChild<Tbakiyesiparisler*>();
-            rows = b ? b->bakiyesepet.recordCount() : -1;
-            if (b && b->Button1->isVisible())
-                b->Button1->click();
-        });
-        w.stockListPage()->siparisBakiyeleri->trigger();
-        QVERIFY(modal.acted());
-        QCOMPARE(rows, 2);
+        for (QAction* item :
+             {w.stockListPage()->siparisBakiyeleri, w.previousOrdersPage()->siparisBakiyeleri}) {
+            QVERIFY(item->isEnabled());
+            int rows = -1;
+            vk::test::NextModal<QDialog> modal([&](QDialog* d) {
+                auto* b = d->findChild<Tbakiyesiparisler*>();
+                rows = b ? b->bakiyesepet.recordCount() : -1;
+                if (b && b->Button1->isVisible())
+                    b->Button1->click();
+            });
+            item->trigger();
+            QVERIFY(modal.acted());
+            QCOMPARE(rows, 2);
+        }
     }
 };
 
