@@ -225,6 +225,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerStatementHandlers(dispatcher);
     registerCustomerHandlers(dispatcher);
     registerReportHandlers(dispatcher);
+    registerBalanceHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -33,6 +33,10 @@ BasketTotals SepetToplamHesapla(const vk::MemTable& sepet) {
                        [&](int row) { return sec >= 0 && sepet.value(row, sec).toInt() == 1; });
 }
 
+BasketTotals BakiyeToplamHesapla(const vk::MemTable& bakiyesepet) {
+    return linesTotals(bakiyesepet);
+}
+
 bool SeciliSatirVarmi(const vk::MemTable& sepet) {
     const int sec = sepet.fieldIndex(u"SEC");
     if (!sepet.active() || sec < 0)

@@ -33,6 +33,9 @@ BasketTotals linesTotals(const vk::MemTable& lines,
                          const std::function<bool(int row)>& counted = nullptr);
 // SepetToplamHesapla: the totals of the basket lines whose SEC is 1.
 BasketTotals SepetToplamHesapla(const vk::MemTable& sepet);
+// BakiyeToplamHesapla: the same sums over every line of the open order balances, each line with
+// its own VAT (VERGITUTARI), as the basket and the order detail sum them.
+BasketTotals BakiyeToplamHesapla(const vk::MemTable& bakiyesepet);
 
 // SeciliSatirVarmi: the table is open and a line's SEC is 1.
 bool SeciliSatirVarmi(const vk::MemTable& sepet);

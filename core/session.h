@@ -19,8 +19,9 @@
 namespace vk {
 
 // What a call does when the server cannot be reached: say nothing, or show the connection
-// message ("Bağlantı Kurulamıyor ...").
-enum class ConnectFailure { Silent, Report };
+// message ("Bağlantı Kurulamıyor ..."); or open once, without retries, and raise the failure
+// to open (vk::ConnectionError) for the general error display.
+enum class ConnectFailure { Silent, Report, Raise };
 
 class Session : public QObject {
     Q_OBJECT
@@ -73,8 +74,17 @@ private:
 
 template <class Call>
 bool Session::callOn(ServerConnection& connection, Call&& call, ConnectFailure failure) {
-    if (!EnsureConnected(connection, failure == ConnectFailure::Report ? 1 : 0))
+    if (failure == ConnectFailure::Raise) {
+        connection.Close();
+        try {
+            connection.Open();
+        } catch (...) {
+            connection.Close();
+            throw;
+        }
+    } else if (!EnsureConnected(connection, failure == ConnectFailure::Report ? 1 : 0)) {
         return false;
+    }
     struct CloseAfter {
         ServerConnection& c;
         ~CloseAfter() { c.Close(); }

@@ -25,6 +25,8 @@ void registerStatementHandlers(Dispatcher& d);
 // CariAra, CariSepetVer, SepetSayisi, TusSonuclariVer; RaporGetir
 void registerCustomerHandlers(Dispatcher& d);
 void registerReportHandlers(Dispatcher& d);
+// BakiyelerVer2, BakiyeDuzenle, BakiyeDegistir, BakiyeFiyatDegistir
+void registerBalanceHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

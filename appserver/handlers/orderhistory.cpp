@@ -6,6 +6,7 @@
 
 #include "handlers/access.h"
 #include "handlers/handlers.h"
+#include "handlers/orderlines.h"
 
 #include "orders/orderstate.h"
 
@@ -197,11 +198,10 @@ constexpr Column kLineColumns[] = {
     {"VERILENSIPARIS", FieldType::Float},
 };
 
-// The dealer's order lines that the condition (on o, the order, and l, the line) chooses, in
-// the given order. KALAN is the open balance: ordered, less delivered and cancelled.
-std::shared_ptr<TableData> orderLines(Store& store, int carino, const QString& condition,
-                                      const QString& order,
-                                      std::initializer_list<QVariant> values) {
+} // namespace
+
+TablePtr orderLines(Store& store, int carino, const QString& condition, const QString& order,
+                    std::initializer_list<QVariant> values) {
     auto table = emptyTable(kLineColumns, std::size(kLineColumns));
     Sql q(store,
           QStringLiteral(
@@ -307,6 +307,8 @@ std::shared_ptr<TableData> orderLines(Store& store, int carino, const QString& c
     }
     return table;
 }
+
+namespace {
 
 // One order's lines; an order of another dealer, or none, gives no rows.
 void siparisAyrintisi2(Call& c) {

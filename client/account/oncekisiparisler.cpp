@@ -65,8 +65,7 @@ PreviousOrdersPage::PreviousOrdersPage(vk::Session& session, QWidget* parent)
     poponceki->addSeparator();
     T1 = poponceki->addAction(vk::appIcon(vk::AppIcon::PreviousOrders),
                               QStringLiteral("Tüm Siparişler"));
-    // The order balances come with their own window.
-    siparisBakiyeleri->setEnabled(false);
+    // The main window opens the order balances for it.
     cxGridDBTableView2->setContextMenu(poponceki);
     connect(S1, &QAction::triggered, this, vk::userAction([this] { S1Click(); }));
     connect(T1, &QAction::triggered, this, vk::userAction([this] { T1Click(); }));

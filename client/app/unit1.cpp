@@ -3,6 +3,7 @@
 #include "account/cariekstre.h"
 #include "account/oncekisiparisler.h"
 #include "account/tumsiparislerU.h"
+#include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
 #include "catalogue/searchbar.h"
@@ -155,6 +156,41 @@ void TForm1::wirePages() {
     // Another dealer: the header names it (the basket and the stock list follow on their own).
     connect(&m_session, &vk::Session::customerChanged, this, &TForm1::AnaBilgiAl);
     connect(musteritus, &QPushButton::clicked, this, vk::userAction([this] { BaskaCariSec(); }));
+
+    // The order balances: built anew at every showing of their tab, dropped when it is hidden;
+    // "Sipariş Bakiyeleriniz" opens them modally for the current dealer.
+    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
+        if (sPageControl1->page(index) == sTabbakiyeler)
+            sTabbakiyelerShow();
+    });
+    connect(sPageControl1, &vk::TabControl::tabHidden, this, [this](int index) {
+        if (sPageControl1->page(index) == sTabbakiyeler)
+            sTabbakiyelerHide();
+    });
+    auto openBalances = vk::userAction([this] {
+        Tbakiyesiparisler::BakiyeFormuAc(m_session, BalancesVariant::FromOrders, m_session.carino(),
+                                         this);
+    });
+    connect(m_stockList, &StockListPage::balancesRequested, this, openBalances);
+    connect(m_previousOrders->siparisBakiyeleri, &QAction::triggered, this, openBalances);
+}
+
+void TForm1::sTabbakiyelerShow() {
+    sTabbakiyelerHide();
+    if (!sTabbakiyeler->layout()) {
+        auto* fill = new QVBoxLayout(sTabbakiyeler);
+        fill->setContentsMargins(0, 0, 0, 0);
+    }
+    benimbakiyesiparisler =
+        new Tbakiyesiparisler(m_session, BalancesVariant::Tab, m_session.carino(), sTabbakiyeler);
+    sTabbakiyeler->layout()->addWidget(benimbakiyesiparisler);
+    vk::runUserAction([this] { benimbakiyesiparisler->BakiyeAlalim(); });
+    benimbakiyesiparisler->show();
+}
+
+void TForm1::sTabbakiyelerHide() {
+    delete benimbakiyesiparisler;
+    benimbakiyesiparisler = nullptr;
 }
 
 void TForm1::SiparisHareketleriAc(int stokno) {
@@ -465,7 +501,10 @@ void TForm1::AcilisReklamGoster() {
 // result, the header, the basket and the stock list then follow the dealer of the login record;
 // a window that could not be prepared ends the action with its error.
 void TForm1::BaskaCariSec() {
-    if (Tseccari::CariSecimiAc(m_session, this) == QDialog::Rejected)
+    auto showBalances = [this](int carino) {
+        Tbakiyesiparisler::BakiyeFormuAc(m_session, BalancesVariant::FromCustomers, carino, this);
+    };
+    if (Tseccari::CariSecimiAc(m_session, this, showBalances) == QDialog::Rejected)
         emit m_session.customerChanged(); // the same steps for the dealer kept
 }
 

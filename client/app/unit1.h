@@ -9,11 +9,13 @@
 #include "core/usertype.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
 class BasketPage;
 class CariEkstrePage;
+class Tbakiyesiparisler;
 class PaymentPage;
 class PreviousOrdersPage;
 class SearchBar;
@@ -135,4 +137,8 @@ private:
     PaymentPage* m_payment = nullptr;
     PreviousOrdersPage* m_previousOrders = nullptr;
     CariEkstrePage* m_statement = nullptr;
+    // The balances window of the tab "Bakiyeler", only while the tab is shown.
+    QPointer<Tbakiyesiparisler> benimbakiyesiparisler;
+    void sTabbakiyelerShow();
+    void sTabbakiyelerHide();
 };

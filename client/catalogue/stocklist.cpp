@@ -142,8 +142,7 @@ StockListPage::StockListPage(vk::Session& session, vk::Basket& basket, QWidget* 
     popstok->addSeparator();
     S3 = popstok->addAction(vk::appIcon(vk::AppIcon::PreviousOrders),
                             QStringLiteral("Siparişleri Göster"));
-    // The order balances come with their own window.
-    siparisBakiyeleri->setEnabled(false);
+    connect(siparisBakiyeleri, &QAction::triggered, this, &StockListPage::balancesRequested);
     cxGrid1DBTableView1->setContextMenu(popstok);
     connect(S2, &QAction::triggered, this, vk::userAction([this] { S2Click(); }));
     connect(S3, &QAction::triggered, this, vk::userAction([this] { S3Click(); }));

@@ -50,6 +50,7 @@ signals:
     void focusSearchRequested();                    // the box gets the focus, its text selected
     void searchFinished(bool succeeded);
     void orderLinesRequested(int stokno); // the order lines window is wanted for the article
+    void balancesRequested(); // "Sipariş Bakiyeleriniz": the current dealer's open balances
 
 private:
     void StokListesiGetirDone(bool ok, vk::DataPacket packet);

@@ -322,8 +322,12 @@ bool Tseccari::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-int Tseccari::CariSecimiAc(vk::Session& session, QWidget* parent) {
+int Tseccari::CariSecimiAc(vk::Session& session, QWidget* parent,
+                           const std::function<void(int carino)>& showBalances) {
     Tseccari window(session, parent);
+    if (showBalances)
+        connect(&window, &Tseccari::balancesRequested, &window,
+                [&showBalances](int carino) { vk::runUserAction([&] { showBalances(carino); }); });
     bool prepared = false;
     vk::runUserAction([&] { prepared = window.prepare(); });
     if (!prepared)

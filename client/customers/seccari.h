@@ -49,7 +49,10 @@ public:
     static constexpr int kNotShown = -1;
     static constexpr int kProgramEnded = 2; // "Vazgeç": nothing more is to be done
 
-    static int CariSecimiAc(vk::Session& session, QWidget* parent);
+    // showBalances opens a dealer's balances for "Bakiyelerini Göster" (none: the item does
+    // nothing).
+    static int CariSecimiAc(vk::Session& session, QWidget* parent,
+                            const std::function<void(int carino)>& showBalances = {});
 
     void CarileriAra();
     void DurumCarileriGetir(int n);

@@ -1,5 +1,6 @@
 #include "login/girisformu.h"
 
+#include "basket/bakiyesiparisleru.h"
 #include "common/deployment.h"
 #include "common/programend.h"
 #include "common/utils.h"
@@ -361,7 +362,10 @@ void Tgirisform::IstekFormuAc() {
 // A representative chooses the dealer to act for before the program goes on; without one it
 // ends.
 void Tgirisform::CariSecimiAc() {
-    const int result = Tseccari::CariSecimiAc(m_session, this);
+    auto showBalances = [this](int carino) {
+        Tbakiyesiparisler::BakiyeFormuAc(m_session, BalancesVariant::FromCustomers, carino, this);
+    };
+    const int result = Tseccari::CariSecimiAc(m_session, this, showBalances);
     if (result == QDialog::Accepted) {
         accept();
         return;

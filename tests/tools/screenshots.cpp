@@ -15,6 +15,8 @@
 #include "account/oncekisiparisler.h"
 #include "account/tumsiparislerU.h"
 #include "app/unit1.h"
+#include "basket/bakiyedegistiru.h"
+#include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
@@ -136,6 +138,27 @@ void shootCustomerSelection(TForm1& w, const QString& out, const QString& tag, c
     save(selection, out, tag + QStringLiteral("-cari-durum"));
 }
 
+// The tab "Bakiyeler" with its window, and the balance and price dialogs over its first line.
+void shootBalances(TForm1& w, const QString& dir, const QString& tag) {
+    w.sPageControl1->setCurrentPage(w.sTabbakiyeler);
+    save(w, dir, tag + QStringLiteral("-bakiyeler"));
+    auto* b = w.sTabbakiyeler->findChild<Tbakiyesiparisler*>();
+    if (b && b->bakiyesepet.recordCount() > 0) {
+        const int row = b->cxGrid2->focusedRow() < 0 ? 0 : b->cxGrid2->focusedRow();
+        Tbakiyedegistir balance(b->balanceLineTexts(row), &w);
+        balance.adet->setValue(2);
+        balance.show();
+        save(balance, dir, tag + QStringLiteral("-bakiyedegistir"));
+        Tfiyatdegistir price(b->bakiyesepet.value(row, u"BIRIMFIYAT").toDouble(),
+                             b->bakiyesepet.value(row, u"INDIRIMORANI1").toDouble(),
+                             b->bakiyesepet.value(row, u"KDV").toDouble(), &w);
+        price.NetFiyatHesapla();
+        price.show();
+        save(price, dir, tag + QStringLiteral("-fiyatdegistir"));
+    }
+    w.sPageControl1->setCurrentPage(w.sstoklistesi);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +255,7 @@ int main(int argc, char** argv) {
             statementShots(w, out, tag, size, cardBelge);
             if (w.session().userType().choosesCustomer())
                 shootCustomerSelection(w, out, tag, size);
+            shootBalances(w, out, tag);
         }
     }
     return 0;
