@@ -221,6 +221,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerBasketHandlers(dispatcher);
     registerOrderHandlers(dispatcher);
     registerMessagingHandlers(dispatcher);
+    registerSalesReportHandlers(dispatcher);
 }
 
 } // namespace vk::server

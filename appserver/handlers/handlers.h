@@ -18,6 +18,8 @@ void registerBasketHandlers(Dispatcher& d);
 void registerOrderHandlers(Dispatcher& d);
 // MobilCariBilgisiGetir, MailGonserCariNormal, MailGonserCari
 void registerMessagingHandlers(Dispatcher& d);
+// RaporAlinanSiparisler, RaporEnCokSatilanStoklar
+void registerSalesReportHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;
