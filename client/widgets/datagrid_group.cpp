@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace vk {
 
 using namespace gridlook;
@@ -86,12 +88,51 @@ void GroupModel::connectProxy() {
                                      index(bottomRight.row(), bottomRight.column()), roles);
                     return;
                 }
+                // A changed group value that leaves the row where the sort had it still moves
+                // it to another group.
+                if (groupsBroken(topLeft.row(), bottomRight.row())) {
+                    beginResetModel();
+                    rebuild();
+                    endResetModel();
+                    return;
+                }
                 // Group texts and footers may change with any cell.
                 m_footerCache.clear();
                 if (!m_rows.isEmpty())
                     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
             });
     connect(p, &QAbstractItemModel::headerDataChanged, this, &GroupModel::headerDataChanged);
+}
+
+int GroupModel::splitLevel(int proxyA, int proxyB) const {
+    int a = m_groupOfProxy[proxyA], b = m_groupOfProxy[proxyB];
+    if (a == b)
+        return int(m_model->groupKeys().size());
+    while (m_groups[a].parent != m_groups[b].parent) {
+        a = m_groups[a].parent;
+        b = m_groups[b].parent;
+    }
+    return m_groups[a].level;
+}
+
+bool GroupModel::groupsBroken(int first, int last) const {
+    const int n = int(m_groupOfProxy.size());
+    if (n != m_proxy->rowCount())
+        return true;
+    const auto source = [this](int proxyRow) {
+        return m_proxy->mapToSource(m_proxy->index(proxyRow, 0)).row();
+    };
+    // Each changed row must split from its neighbours at the level its values differ at.
+    for (int r = std::max(0, first); r <= last && r < n; ++r) {
+        for (const int other : {r - 1, r + 1}) {
+            if (other < 0 || other >= n)
+                continue;
+            const int a = std::min(r, other), b = std::max(r, other);
+            if (m_model->firstDifferingLevel(source(a), source(b)) != splitLevel(a, b))
+                return true;
+        }
+    }
+    return false;
 }
 
 void GroupModel::beginChange() {

@@ -94,6 +94,11 @@ private:
     void beginChange();
     void endChange();
     QString valueKey(int proxyRow, int level) const;
+    // The level at which two proxy rows' groups part (the number of levels when they share
+    // their innermost group).
+    int splitLevel(int proxyA, int proxyB) const;
+    // Whether rows [first, last] changed their group values against the layout.
+    bool groupsBroken(int first, int last) const;
     const QHash<int, QString>& footerTexts(int group) const;
 
     GridProxy* m_proxy;

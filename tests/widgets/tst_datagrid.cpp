@@ -849,6 +849,13 @@ void DataGridTest::groupsWithFootersCollapseAndExpand() {
 
     p.grid.expandAll();
     QCOMPARE(p.layout().size(), expanded.size());
+    // A row given the next group's value, where the sort leaves it in place, joins that group.
+    p.table.setValue(1, 2, QStringLiteral("Kartal")); // P-100
+    QCOMPARE(p.grid.groupCount(), 3);
+    QCOMPARE(p.layout().mid(7),
+             (QStringList{QStringLiteral("[Marka: Kartal]"), QStringLiteral("P-100"),
+                          QStringLiteral("P-400"), QStringLiteral("=2/250,00")}));
+    p.table.setValue(1, 2, QString::fromUtf8("İnci"));
     // Ungrouped, the grid is as before: the table's order, the column shown, no group rows.
     p.grid.clearGrouping();
     QCOMPARE(p.model()->rowCount(), 5);
