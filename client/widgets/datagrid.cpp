@@ -758,6 +758,16 @@ int DataGrid::Private::fitWidth(int column) const {
         if (!text.isEmpty())
             width = std::max(width, fm.horizontalAdvance(text) + 2 * kCellPadding + 3);
     }
+    // The footer's figure under the column shows whole too (in bold, as the footer draws it).
+    QFont bold = view->font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    for (const GridFooterItem& item : footerItems) {
+        if (q->columnIndex(item.field) == column)
+            width = std::max(
+                width, boldMetrics.horizontalAdvance(footerValue(item, 0, proxy->rowCount())) +
+                           2 * kCellPadding + 3);
+    }
     return width;
 }
 
