@@ -217,7 +217,7 @@ void raporEnCokSatilanStoklar(Call& c) {
     QList<Sold> sold;
     QHash<qint64, qsizetype> byStock;
     Sql lines(store,
-              QStringLiteral("SELECT l.stokno, st.barkod, st.finishkod, st.adi, st.departman, ") +
+              QStringLiteral("SELECT l.stokno, st.barkod, st.ureticikodu, st.adi, st.departman, ") +
                   QString::fromLatin1(kLineAmountColumns) +
                   QStringLiteral(" FROM siparis_satir l JOIN stok st ON st.stokno = l.stokno"
                                  " WHERE l.idno IN (SELECT s.idno") +

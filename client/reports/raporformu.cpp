@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using vk::FieldDef;
@@ -52,6 +53,20 @@ void defineStocks(vk::MemTable& t) {
 // A column with no caption of its own: its header shows the field name.
 vk::GridColumn bound(const char* field) {
     return vk::gridColumn(field, QString());
+}
+
+// Every column as wide as its values and its footer; the names take what the grid has left.
+void fitColumns(vk::DataGrid* grid, const QString& names) {
+    grid->bestFit();
+    int used = 0;
+    for (int i = 0; i < grid->columnCount(); ++i) {
+        const vk::GridColumn& c = grid->column(i);
+        if (c.visible)
+            used += grid->columnWidth(c.field);
+    }
+    const int room = grid->view()->viewport()->width() - used;
+    if (room > 0)
+        grid->setColumnWidth(names, grid->columnWidth(names) + room);
 }
 
 void lookOfReportGrid(vk::DataGrid* grid) {
@@ -152,7 +167,7 @@ void Traporform::SiparisRaporuAl() {
     if (!called)
         return;
     FormatFloatFields(siparis);
-    siparisGrid->bestFit();
+    fitColumns(siparisGrid, QStringLiteral("CARIADI"));
     siparisGrid->collapseAll(); // one row per seller with its footer
 }
 
@@ -170,6 +185,6 @@ void Traporform::StokRaporuAl() {
         return;
     FormatFloatFields(stok);
     stok.first();
-    stokGrid->bestFit();
+    fitColumns(stokGrid, QStringLiteral("ADI"));
     stokGrid->collapseAll();
 }

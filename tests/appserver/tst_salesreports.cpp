@@ -118,7 +118,7 @@ private slots:
             Sql(store(), QStringLiteral("INSERT INTO cari(carino, carikod, cariadi, satici_no)"
                                         " VALUES (130, '120.02.001', 'DEMİR OTO', 8)"))
                 .exec();
-            Sql(store(), QStringLiteral("INSERT INTO stok(stokno, barkod, adi, finishkod,"
+            Sql(store(), QStringLiteral("INSERT INTO stok(stokno, barkod, adi, ureticikodu,"
                                         " departman) VALUES"
                                         " (1, 'VLK-1', 'FREN BALATASI', 'FB-1', 'FREN'),"
                                         " (2, 'VLK-2', 'YAĞ FİLTRESİ', 'YF-2', 'FİLTRE')"))
