@@ -14,10 +14,13 @@
 #include "core/gateway/proxim.h"
 #include "messaging/kullanicikayitu.h"
 #include "messaging/mailformu.h"
+#include "reports/raporformu.h"
 #include "store/store.h"
+#include "widgets/datagrid.h"
 #include "widgets/tabcontrol.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,6 +52,24 @@ void waitFor(const std::function<bool()>& done) {
 }
 
 } // namespace
+
+// "Raporlar" of the last 90 days: the orders grouped by seller, collapsed and expanded, and the
+// articles.
+void shootReports(TForm1& w, const QString& out, const QString& tag, const QSize& size) {
+    Traporform reports(w.session(), &w);
+    reports.setWindowState(Qt::WindowNoState);
+    reports.resize(size);
+    reports.tarih1->setDate(QDate::currentDate().addDays(-90));
+    reports.show();
+    (void)QTest::qWaitForWindowExposed(&reports);
+    reports.Button1Click();
+    save(reports, out, tag + QStringLiteral("-raporlar"));
+    reports.siparisGrid->expandAll();
+    save(reports, out, tag + QStringLiteral("-raporlar-acik"));
+    reports.pages->setCurrentWidget(reports.tabstok);
+    reports.Button1Click();
+    save(reports, out, tag + QStringLiteral("-raporlar-stok"));
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -134,6 +155,8 @@ int main(int argc, char** argv) {
                 request.show();
                 save(request, out, tag + QStringLiteral("-sifre"));
             }
+            if (QString::fromLatin1(u.name) == QStringLiteral("TEMSILCI"))
+                shootReports(w, out, tag, size);
         }
     }
     return 0;
