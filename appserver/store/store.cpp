@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 
 namespace vk::server {
@@ -37,7 +38,18 @@ int Store::migrate() {
     return version;
 }
 
+namespace {
+thread_local bool t_writing = false;
+}
+
 void Store::write(const std::function<void()>& fn) {
+    if (t_writing)
+        throw StoreError(QStringLiteral("İç içe yazma işlemi başlatılamaz"));
+    // Writers of this process queue here instead of sleeping in the database's busy handler,
+    // which then only waits for other processes (the admin commands).
+    std::lock_guard<std::mutex> queued(m_writers);
+    t_writing = true;
+    const auto done = qScopeGuard([] { t_writing = false; });
     QSqlDatabase db = connection();
     begin(db);
     try {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 namespace vk::server {
@@ -114,7 +115,9 @@ public:
                             const std::function<void(const Row&)>& fn);
 
     // Runs fn inside one write transaction: committed when fn returns, rolled back when it
-    // throws (the exception passes on). Transactions do not nest.
+    // throws (the exception passes on). Writers of one process wait for each other in a lock
+    // before the transaction; readers never wait for it. Transactions do not nest: a nested call
+    // throws.
     void write(const std::function<void()>& fn);
 
     // Runs an INSERT of one row with its values bound and answers the key the row was given in
@@ -146,6 +149,9 @@ protected:
     virtual void begin(QSqlDatabase& db) = 0;
     virtual void commit(QSqlDatabase& db) = 0;
     virtual void rollback(QSqlDatabase& db) = 0;
+
+private:
+    std::mutex m_writers;
 };
 
 // A prepared statement on the calling thread's connection. Every value is bound, never pasted

@@ -5,6 +5,7 @@
 
 #include "core/usertype.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace vk {

@@ -6,7 +6,8 @@
 
 namespace vk {
 
-std::optional<QByteArray> httpGet(const QString& url, int timeoutMs, QString* error, qint64 maxBytes) {
+std::optional<QByteArray> httpGet(const QString& url, int timeoutMs, QString* error,
+                                  qint64 maxBytes) {
     auto fail = [error](const QString& why) -> std::optional<QByteArray> {
         if (error)
             *error = why;
@@ -21,7 +22,8 @@ std::optional<QByteArray> httpGet(const QString& url, int timeoutMs, QString* er
         host = u'[' + host + u']';
     try {
         httplib::Client client(
-            (u.scheme() + QStringLiteral("://") + host + u':' + QString::number(port)).toStdString());
+            (u.scheme() + QStringLiteral("://") + host + u':' + QString::number(port))
+                .toStdString());
         const auto timeout = std::chrono::milliseconds(timeoutMs);
         client.set_connection_timeout(timeout);
         client.set_read_timeout(timeout);

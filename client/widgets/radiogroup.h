@@ -23,7 +23,7 @@ public:
     QString itemText(int index) const;
     int itemId(int index) const;
 
-    int itemIndex() const; // -1 when none is chosen
+    int itemIndex() const;        // -1 when none is chosen
     void setItemIndex(int index); // -1 clears the choice
     QString chosenText() const { return itemText(itemIndex()); }
     int chosenId() const { return itemId(itemIndex()); }

@@ -30,7 +30,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 signals:
-    void tableGone(); // the table was destroyed while shown
+    void tableGone();             // the table was destroyed while shown
     void currentChanged(int row); // the table's current row moved
 
 private:

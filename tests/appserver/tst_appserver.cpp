@@ -261,6 +261,16 @@ private slots:
         QCOMPARE(Sql(store, count).exec().scalar().toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(StoreError, Sql(store, QStringLiteral("SELECT nope FROM yok")));
 
+        // A write inside a write is refused instead of waiting for itself; the outer one is undone
+        // and the next write runs.
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.write([&] {
+            Sql(store, QStringLiteral("INSERT INTO satici(adi) VALUES ('DIŞ')")).exec();
+            store.write([] {});
+        }));
+        store.write(
+            [&] { Sql(store, QStringLiteral("INSERT INTO satici(adi) VALUES ('SONRA')")).exec(); });
+        QCOMPARE(Sql(store, count).exec().scalar().toInt(), 2);
+
         const QString all = QStringLiteral("SELECT sirano, adi FROM kullanici ORDER BY sirano");
         Sql outer(store, all);
         outer.exec();
@@ -272,7 +282,7 @@ private slots:
                 ++pairs;
         }
         QCOMPARE(pairs, 4);
-        QCOMPARE(Sql(store, count).exec().scalar().toInt(), 1);
+        QCOMPARE(Sql(store, count).exec().scalar().toInt(), 2);
     }
 
     // An insert answers the key its row was given; migrating again changes nothing, and a schema

@@ -30,7 +30,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <latch>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 using vk::DialogButton;
 using vk::DialogKind;
@@ -250,6 +253,31 @@ private slots:
         QVERIFY(EnsureConnected(c, 1)); // an open connection is closed and opened again
         QVERIFY(wait.pauses.isEmpty());
         QVERIFY(dlg.requests.isEmpty());
+    }
+
+    // Background tasks retry while the UI thread does (the basket and its balance warning): the
+    // recording wait keeps every pause. Many rounds, since threads meet in it only now and then.
+    void ensureConnected_retriesOnSeveralThreads() {
+        constexpr int kThreads = 8;
+        constexpr int kRounds = 25;
+        const int port = vk::test::CannedServer::closedPort();
+        RecordingWait wait;
+        for (int round = 0; round < kRounds; ++round) {
+            std::latch start(kThreads);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kThreads; ++i) {
+                threads.emplace_back([port, &start] {
+                    start.arrive_and_wait();
+                    vk::ServerConnection c;
+                    c.setHostName(QStringLiteral("127.0.0.1"));
+                    c.setPort(port);
+                    EnsureConnected(c, 0);
+                });
+            }
+            for (std::thread& t : threads)
+                t.join();
+        }
+        QCOMPARE(wait.pauses, QList<int>(kRounds * kThreads * 11, 500));
     }
 
     // A host that drops packets is given up after eleven short attempts, not eleven 5 s waits.

@@ -156,6 +156,7 @@ private slots:
 
     void shortSearchAsksForMore() {
         vk::test::RecordingDialogs dialogs;
+        vk::test::RecordingWait wait; // the basket's attempts to reach no server, without sleeping
         TForm1 w;
         w.show();
         w.sPageControl1->setCurrentPage(w.ssepet);

@@ -10,9 +10,11 @@
 #include "core/workstation.h"
 
 #include <QList>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace vk::test {
@@ -40,16 +42,26 @@ private:
     vk::DialogService* m_previous;
 };
 
-// Records the pauses between connection attempts instead of sleeping.
+// Records the pauses between connection attempts instead of sleeping. Background tasks retry
+// too, at the same time as the UI thread: the recording is locked, and the wait is put in place
+// and taken away only while no task runs that could call it.
 class RecordingWait {
 public:
     QList<int> pauses;
     RecordingWait() {
-        m_previous = vk::setRetryWait([this](int ms) { pauses.append(ms); });
+        QThreadPool::globalInstance()->waitForDone();
+        m_previous = vk::setRetryWait([this](int ms) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            pauses.append(ms);
+        });
     }
-    ~RecordingWait() { vk::setRetryWait(m_previous); }
+    ~RecordingWait() {
+        QThreadPool::globalInstance()->waitForDone();
+        vk::setRetryWait(m_previous);
+    }
 
 private:
+    std::mutex m_mutex;
     std::function<void(int)> m_previous;
 };
 

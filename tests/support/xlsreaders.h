@@ -14,12 +14,14 @@ namespace vk::test {
 inline QString pythonWithXlrd() {
     static const QString found = [] {
         for (const QString& candidate :
-             {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+             {QStringLiteral("/usr/bin/python3"),
+              QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
             if (candidate.isEmpty() || !QFileInfo(candidate).isExecutable())
                 continue;
             QProcess p;
             p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit &&
+                p.exitCode() == 0)
                 return candidate;
         }
         return QString();
