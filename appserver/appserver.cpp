@@ -226,6 +226,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerCustomerHandlers(dispatcher);
     registerReportHandlers(dispatcher);
     registerBalanceHandlers(dispatcher);
+    registerSalesReportHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -27,6 +27,8 @@ void registerCustomerHandlers(Dispatcher& d);
 void registerReportHandlers(Dispatcher& d);
 // BakiyelerVer2, BakiyeDuzenle, BakiyeDegistir, BakiyeFiyatDegistir
 void registerBalanceHandlers(Dispatcher& d);
+// RaporAlinanSiparisler, RaporEnCokSatilanStoklar
+void registerSalesReportHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

@@ -17,6 +17,7 @@
 #include "login/girisformu.h"
 #include "messaging/kullanicikayitu.h"
 #include "messaging/mailformu.h"
+#include "reports/raporformu.h"
 #include "widgets/appicons.h"
 #include "widgets/busyindicator.h"
 #include "widgets/elidedlabel.h"
@@ -263,8 +264,7 @@ QWidget* TForm1::buildHeader() {
     genelMenu->addSeparator();
     R1 = genelMenu->addAction(vk::appIcon(vk::AppIcon::Reports), QStringLiteral("Raporlar"));
     R1->setVisible(false);
-    // The reports come with their own window.
-    R1->setEnabled(false);
+    connect(R1, &QAction::triggered, this, vk::userAction([this] { R1Click(); }));
     connect(M1, &QAction::triggered, this, vk::userAction([this] { M1Click(); }));
     connect(N4, &QAction::triggered, this, vk::userAction([this] { N4Click(); }));
     connect(G1, &QAction::triggered, this, &TForm1::G1Click);
@@ -516,6 +516,11 @@ void TForm1::M1Click() {
 void TForm1::N4Click() {
     Tkullanicikayit request(m_session, this);
     request.exec();
+}
+
+void TForm1::R1Click() {
+    Traporform reports(m_session, this);
+    reports.exec();
 }
 
 void TForm1::G1Click() {

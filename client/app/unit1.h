@@ -120,6 +120,7 @@ private:
     void setCountCaption(QWidget* page, const QString& caption);
     void M1Click(); // "Mail Gönder"
     void N4Click(); // "Şifre Değiştirme İsteği"
+    void R1Click(); // "Raporlar"
     void G1Click();
     void webSiteClick();
     // The start-up load's steps, run one after another off the UI thread.

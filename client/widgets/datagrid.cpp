@@ -4,10 +4,12 @@
 #include "core/gateway/memtablemodel.h"
 #include "core/numberformat.h"
 #include "widgets/appicons.h"
+#include "widgets/datagrid_group.h"
 #include "widgets/datagrid_model.h"
 #include "widgets/datagrid_parts.h"
 
 #include <QAbstractButton>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -64,12 +66,16 @@ struct DataGrid::Private final : public GridHost {
     bool columnFiltered(int column) const override { return proxy->isFiltered(column); }
     bool sortIndicator(int column, Qt::SortOrder* order) const override;
     int tableRowOf(const QModelIndex& index) const override {
-        return index.isValid() ? proxy->mapToSource(index).row() : -1;
+        const int proxyRow = index.isValid() ? group->proxyRowAt(index.row()) : -1;
+        return proxyRow >= 0 ? sourceRow(proxyRow) : -1;
     }
     void filterButtonClicked(int column) override;
     void headerMenuRequested(const QPoint& globalPos) override;
     void rowMenuRequested(const QPoint& viewportPos, bool byKeyboard) override;
     bool viewKeyPressed(QKeyEvent* event) override;
+    bool viewMousePressed(QMouseEvent* event) override;
+    bool groupingBoxShown() const override { return box && box->isVisibleTo(q); }
+    void headerDraggedOut(int column) override;
     void viewFocusChanged() override;
     void localeChanged() override;
 
@@ -90,7 +96,16 @@ struct DataGrid::Private final : public GridHost {
     void noteChange();
     void scheduleFooter();
     void recomputeFooter();
-    QString footerValue(const GridFooterItem& item) const;
+    QString footerValue(const GridFooterItem& item, int first, int end) const;
+    // Grouping.
+    void applyGrouping();
+    void updateBox();
+    void groupMenu(QMenu* menu, int column);
+    bool groupKeyPressed(QKeyEvent* event);
+    void toggleGroupAt(int viewRow);
+    void setGroupState(int g, bool expand);
+    void focusGroupHeader(int g);
+    QModelIndex revealProxyRow(int proxyRow, int column);
     void incrementalSearch(const QString& typed);
     int searchColumn() const;
     int fitWidth(int column, bool wrapCaption = false) const;
@@ -102,6 +117,8 @@ struct DataGrid::Private final : public GridHost {
     MemTableModel* source = nullptr;
     GridModel* model = nullptr;
     GridProxy* proxy = nullptr;
+    GroupModel* group = nullptr;
+    GroupingBox* box = nullptr;
     GridFrame* frame = nullptr;
     GridView* view = nullptr;
     GridHeader* header = nullptr;
@@ -134,6 +151,14 @@ struct DataGrid::Private final : public GridHost {
     QString searchText;
     QElapsedTimer searchClock;
     bool searching = false;
+
+    struct GroupLevel {
+        QString field;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        bool wasVisible = true; // shown again when it no longer groups
+    };
+    QList<GroupLevel> groupLevels;
+    QString currentGroupPath; // the focused group row across a reset of the group layer
 };
 
 DataGrid::Private::Private(DataGrid* grid) : q(grid) {
@@ -143,6 +168,16 @@ DataGrid::Private::Private(DataGrid* grid) : q(grid) {
     model = new GridModel(source, q);
     proxy = new GridProxy(model, q);
     proxy->setDynamicSortFilter(true);
+    group = new GroupModel(proxy, model, q);
+    group->setFooterFn([this](int first, int end) {
+        QHash<int, QString> texts;
+        for (const GridFooterItem& item : std::as_const(footerItems)) {
+            const int column = q->columnIndex(item.field);
+            if (column >= 0)
+                texts.insert(column, footerValue(item, first, end));
+        }
+        return texts;
+    });
 
     frame = new GridFrame(this, q);
     auto* outer = new QVBoxLayout(q);
@@ -155,7 +190,7 @@ DataGrid::Private::Private(DataGrid* grid) : q(grid) {
     view->setHorizontalHeader(header);
     view->setVerticalHeader(indicator);
     indicator->hide(); // shown on request
-    view->setModel(proxy);
+    view->setModel(group);
     delegate = new GridDelegate(this, view);
     view->setItemDelegate(delegate);
     view->setFrameShape(QFrame::NoFrame);
@@ -234,6 +269,27 @@ DataGrid::Private::Private(DataGrid* grid) : q(grid) {
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, q, structureDone);
     QObject::connect(model, &QAbstractItemModel::dataChanged, q, [this] { noteChange(); });
 
+    // Grouped, the group layer resets on every change of the rows: the focus comes back to the
+    // table's current row, or to the group row that had it.
+    QObject::connect(group, &QAbstractItemModel::modelAboutToBeReset, q, [this] {
+        const int focused = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+        currentGroupPath.clear();
+        if (group->isGrouped() && focused >= 0 && group->kind(focused) != GridRowKind::Data)
+            currentGroupPath = group->groupPath(group->groupAt(focused));
+    });
+    QObject::connect(group, &QAbstractItemModel::modelReset, q, [this] {
+        if (!group->isGrouped())
+            return;
+        const int g = group->groupOfPath(std::exchange(currentGroupPath, QString()));
+        if (g >= 0 && group->headerRow(g) >= 0) {
+            focusGroupHeader(g);
+        } else if (updateDepth > 0) {
+            currentPending = true;
+        } else {
+            syncFromTable();
+        }
+    });
+
     const auto contentChanged = [this] { scheduleFooter(); };
     QObject::connect(proxy, &QAbstractItemModel::modelReset, q, contentChanged);
     QObject::connect(proxy, &QAbstractItemModel::rowsInserted, q, contentChanged);
@@ -264,6 +320,10 @@ DataGrid::Private::Private(DataGrid* grid) : q(grid) {
     QObject::connect(header, &QHeaderView::sectionHandleDoubleClicked, q,
                      [this](int logical) { setWidth(logical, fitWidth(logical)); });
     QObject::connect(view, &QAbstractItemView::doubleClicked, q, [this](const QModelIndex& i) {
+        if (group->kind(i.row()) == GridRowKind::GroupHeader) {
+            toggleGroupAt(i.row());
+            return;
+        }
         emit q->rowDoubleClicked(tableRowOf(i), model->columns()[i.column()].field);
     });
 }
@@ -283,8 +343,18 @@ void DataGrid::Private::followTable(int tableRow) {
     const int column = currentColumn();
     if (column >= 0 && tableRow >= 0 && tableRow < model->rowCount()) {
         const QModelIndex shown = proxy->mapFromSource(model->index(tableRow, column));
-        if (shown.isValid())
-            target = shown;
+        if (shown.isValid()) {
+            target = group->mapFromSource(shown);
+            // In a collapsed group the focus goes to the outermost collapsed group's row.
+            int hidden = -1;
+            if (!target.isValid()) {
+                for (int g = group->groupOfProxyRow(shown.row()); g >= 0; g = group->parentGroup(g))
+                    if (!group->isExpanded(g))
+                        hidden = g;
+            }
+            if (hidden >= 0 && group->headerRow(hidden) >= 0)
+                target = group->index(group->headerRow(hidden), column);
+        }
     }
     syncing = true;
     if (target.isValid()) {
@@ -489,6 +559,8 @@ void DataGrid::Private::headerMenuRequested(const QPoint& globalPos) {
     QAction* clear = menu->addAction(appIcon(AppIcon::Clear), QStringLiteral("Filtreleri Kaldır"));
     clear->setEnabled(q->hasFilters());
     QObject::connect(clear, &QAction::triggered, q, [this] { q->clearFilters(); });
+    if (groupingBoxShown())
+        groupMenu(menu, header->logicalIndexAt(header->viewport()->mapFromGlobal(globalPos)));
 
     const QList<GridColumn>& columns = model->columns();
     int shown = 0;
@@ -536,6 +608,10 @@ void DataGrid::Private::rowMenuRequested(const QPoint& viewportPos, bool byKeybo
 // --- keys --------------------------------------------------------------------------------------
 
 bool DataGrid::Private::viewKeyPressed(QKeyEvent* event) {
+    if (groupKeyPressed(event)) {
+        searchText.clear();
+        return true;
+    }
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !(event->modifiers() & commands)) {
@@ -581,11 +657,16 @@ void DataGrid::Private::incrementalSearch(const QString& typed) {
     if (column < 0 || rows == 0)
         return;
     const QString prefix = foldTurkish(searchText);
-    const int start = std::max(0, view->currentIndex().row());
+    int start = 0;
+    if (const QModelIndex current = view->currentIndex(); current.isValid()) {
+        start = group->proxyRowAt(current.row());
+        if (start < 0) // a group row: from the group's first row
+            start = group->groupFirst(group->groupAt(current.row()));
+    }
     for (int k = 0; k < rows; ++k) {
         const int r = (start + k) % rows;
         if (foldTurkish(model->cellText(sourceRow(r), column)).startsWith(prefix)) {
-            const QModelIndex target = proxy->index(r, currentColumn());
+            const QModelIndex target = revealProxyRow(r, currentColumn());
             searching = true;
             view->setCurrentIndex(target);
             searching = false;
@@ -602,6 +683,7 @@ void DataGrid::Private::viewFocusChanged() {
 
 void DataGrid::Private::localeChanged() {
     source->setLocale(q->locale());
+    group->invalidateFooters();
     scheduleFooter();
 }
 
@@ -613,10 +695,9 @@ void DataGrid::Private::scheduleFooter() {
         footerTimer.start();
 }
 
-QString DataGrid::Private::footerValue(const GridFooterItem& item) const {
-    const int rows = proxy->rowCount();
+QString DataGrid::Private::footerValue(const GridFooterItem& item, int first, int end) const {
     if (item.kind == GridFooterItem::Kind::Count)
-        return QString::number(rows);
+        return QString::number(end - first);
     const int f = table ? table->fieldIndex(item.field) : -1;
     if (f < 0)
         return {};
@@ -625,7 +706,7 @@ QString DataGrid::Private::footerValue(const GridFooterItem& item) const {
     double sum = 0;
     qint64 integralSum = 0;
     if (attached()) {
-        for (int r = 0; r < rows; ++r) {
+        for (int r = first; r < end; ++r) {
             const QVariant& v = table->value(sourceRow(r), f);
             if (integral)
                 integralSum += v.toLongLong();
@@ -644,7 +725,7 @@ void DataGrid::Private::recomputeFooter() {
     footerTexts.clear();
     QList<GridFooter::Cell> cells;
     for (const GridFooterItem& item : footerItems) {
-        const QString text = footerValue(item);
+        const QString text = footerValue(item, 0, proxy->rowCount());
         footerTexts.append(text);
         const int column = q->columnIndex(item.field);
         if (column >= 0)
@@ -677,6 +758,16 @@ int DataGrid::Private::fitWidth(int column, bool wrapCaption) const {
         if (!text.isEmpty())
             width = std::max(width, fm.horizontalAdvance(text) + 2 * kCellPadding + 3);
     }
+    // The footer's figure under the column shows whole too (in bold, as the footer draws it).
+    QFont bold = view->font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    for (const GridFooterItem& item : footerItems) {
+        if (q->columnIndex(item.field) == column)
+            width = std::max(
+                width, boldMetrics.horizontalAdvance(footerValue(item, 0, proxy->rowCount())) +
+                           2 * kCellPadding + 3);
+    }
     return width;
 }
 
@@ -701,11 +792,168 @@ void DataGrid::Private::setVisible(int column, bool visible) {
     if (!visible && current.isValid() && current.column() == column) {
         const int other = view->firstVisibleColumn();
         if (other >= 0)
-            view->selectionModel()->setCurrentIndex(proxy->index(current.row(), other),
+            view->selectionModel()->setCurrentIndex(group->index(current.row(), other),
                                                     QItemSelectionModel::NoUpdate);
     }
     footer->update();
     emit q->columnVisibilityChanged(c.field.isEmpty() ? c.caption : c.field, visible);
+}
+
+// --- grouping ----------------------------------------------------------------------------------
+
+void DataGrid::Private::applyGrouping() {
+    QList<GridModel::GroupKey> keys;
+    for (const GroupLevel& level : std::as_const(groupLevels)) {
+        const int column = q->columnIndex(level.field);
+        if (column >= 0)
+            keys.append({column, level.order});
+    }
+    group->beginRegroup();
+    model->setGroupKeys(keys);
+    if (sorted) {
+        proxy->resort();
+    } else {
+        proxy->sort(-1); // the table's order inside the groups
+        if (!keys.isEmpty())
+            proxy->sort(0, Qt::AscendingOrder); // the groups only: the model has no sort key
+    }
+    group->endRegroup();
+    updateBox();
+    syncFromTable();
+    scheduleFooter();
+}
+
+void DataGrid::Private::updateBox() {
+    if (!box)
+        return;
+    QList<GroupingBox::Level> levels;
+    for (const GroupLevel& level : std::as_const(groupLevels)) {
+        const int column = q->columnIndex(level.field);
+        const GridColumn* c = column >= 0 ? &model->columns()[column] : nullptr;
+        const QString caption = c && !c->caption.isEmpty() ? c->caption : level.field;
+        levels.append({level.field, caption, level.order});
+    }
+    box->setLevels(levels);
+}
+
+void DataGrid::Private::headerDraggedOut(int column) {
+    const GridColumn& c = model->columns()[column];
+    if (c.field.isEmpty() || !box)
+        return;
+    auto* drag = new QDrag(header);
+    drag->setMimeData(GroupingBox::dragData(q, GroupingBox::columnMimeType(), c.field));
+    const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                        header->height());
+    drag->setPixmap(header->viewport()->grab(section));
+    drag->exec(Qt::MoveAction);
+}
+
+void DataGrid::Private::groupMenu(QMenu* menu, int column) {
+    menu->addSection(QStringLiteral("Gruplama"));
+    if (column >= 0 && !model->columns()[column].field.isEmpty()) {
+        const QString field = model->columns()[column].field;
+        QAction* by = menu->addAction(QStringLiteral("Bu Sütuna Göre Grupla"));
+        by->setEnabled(!q->groupFields().contains(field, Qt::CaseInsensitive));
+        QObject::connect(by, &QAction::triggered, q, [this, field] { q->groupBy(field); });
+    }
+    const bool grouped = !groupLevels.isEmpty();
+    QAction* expand = menu->addAction(QStringLiteral("Tümünü Aç"));
+    expand->setEnabled(grouped);
+    QObject::connect(expand, &QAction::triggered, q, [this] { q->expandAll(); });
+    QAction* collapse = menu->addAction(QStringLiteral("Tümünü Kapat"));
+    collapse->setEnabled(grouped);
+    QObject::connect(collapse, &QAction::triggered, q, [this] { q->collapseAll(); });
+    QAction* clear = menu->addAction(QStringLiteral("Gruplamayı Kaldır"));
+    clear->setEnabled(grouped);
+    QObject::connect(clear, &QAction::triggered, q, [this] { q->clearGrouping(); });
+}
+
+void DataGrid::Private::focusGroupHeader(int g) {
+    const int row = group->headerRow(g);
+    const int column = currentColumn();
+    if (row < 0 || column < 0)
+        return;
+    const QModelIndex target = group->index(row, column);
+    syncing = true; // a group row is no row of the table: the table keeps its current row
+    view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    syncing = false;
+    view->scrollTo(target);
+}
+
+void DataGrid::Private::toggleGroupAt(int viewRow) {
+    const int g = group->groupAt(viewRow);
+    if (g >= 0)
+        setGroupState(g, !group->isExpanded(g));
+}
+
+void DataGrid::Private::setGroupState(int g, bool expand) {
+    // Collapsing the group that holds the focus moves it to the group's row.
+    bool focusedInside = false;
+    if (!expand && view->currentIndex().isValid()) {
+        const int row = view->currentIndex().row();
+        int inner = group->kind(row) == GridRowKind::GroupHeader && group->groupAt(row) == g
+                        ? -1
+                        : group->groupAt(row);
+        for (; inner >= 0 && !focusedInside; inner = group->parentGroup(inner))
+            focusedInside = inner == g;
+    }
+    group->setExpanded(g, expand);
+    if (focusedInside || !view->currentIndex().isValid())
+        focusGroupHeader(g);
+}
+
+QModelIndex DataGrid::Private::revealProxyRow(int proxyRow, int column) {
+    for (int g = group->groupOfProxyRow(proxyRow); g >= 0; g = group->parentGroup(g))
+        group->setExpanded(g, true);
+    const int row = group->rowOfProxyRow(proxyRow);
+    return row >= 0 ? group->index(row, column) : QModelIndex();
+}
+
+bool DataGrid::Private::groupKeyPressed(QKeyEvent* event) {
+    const QModelIndex current = view->currentIndex();
+    if (!group->isGrouped() || !current.isValid() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const int row = current.row();
+    if (group->kind(row) != GridRowKind::GroupHeader)
+        return false;
+    const int g = group->groupAt(row);
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        setGroupState(g, true);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Minus:
+        if (group->isExpanded(g))
+            setGroupState(g, false);
+        else if (group->parentGroup(g) >= 0) // already closed: up to the enclosing group
+            focusGroupHeader(group->parentGroup(g));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        toggleGroupAt(row);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DataGrid::Private::viewMousePressed(QMouseEvent* event) {
+    if (!group->isGrouped() || event->button() != Qt::LeftButton)
+        return false;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex at = view->indexAt(pos);
+    if (!at.isValid() || group->kind(at.row()) != GridRowKind::GroupHeader)
+        return false;
+    const QRect expander = view->groupExpanderRect(at.row(), at.data(GridGroupLevelRole).toInt());
+    if (!expander.adjusted(-3, -3, 3, 3).contains(pos))
+        return false;
+    view->setCurrentIndex(at);
+    toggleGroupAt(at.row());
+    return true;
 }
 
 // --- DataGrid ----------------------------------------------------------------------------------
@@ -769,6 +1017,8 @@ void DataGrid::setColumns(const QList<GridColumn>& columns) {
     } else if (!sortedBy.isEmpty() && columnIndex(sortedBy) >= 0) {
         d->applySort(columnIndex(sortedBy), {}, d->sortOrder);
     }
+    if (!d->groupLevels.isEmpty() || d->group->isGrouped())
+        d->applyGrouping();
     d->syncFromTable();
     d->filtersChanged();
 }
@@ -882,6 +1132,8 @@ void DataGrid::setInitialSort(const QString& field, Qt::SortOrder order) {
 void DataGrid::setFooter(const QList<GridFooterItem>& items) {
     d->footerItems = items;
     d->footer->setVisible(!items.isEmpty());
+    d->group->setFooterRows(!items.isEmpty());
+    d->group->invalidateFooters();
     d->recomputeFooter();
 }
 
@@ -941,7 +1193,7 @@ void DataGrid::setFocusedField(const QString& field) {
             continue;
         const QModelIndex current = d->view->currentIndex();
         if (current.isValid())
-            d->view->selectionModel()->setCurrentIndex(d->proxy->index(current.row(), c),
+            d->view->selectionModel()->setCurrentIndex(d->group->index(current.row(), c),
                                                        QItemSelectionModel::NoUpdate);
         return;
     }
@@ -959,7 +1211,7 @@ QList<int> DataGrid::shownRows() const {
 void DataGrid::focusFirstShownRow() {
     if (!d->attached() || d->proxy->rowCount() == 0)
         return;
-    setFocusedRow(d->tableRowOf(d->proxy->index(0, 0)));
+    setFocusedRow(d->sourceRow(0));
 }
 
 void DataGrid::applyWeights(int availableWidth, int reduction,
@@ -1030,6 +1282,122 @@ void DataGrid::endUpdate() {
     d->footer->setUpdatesEnabled(true);
     if (d->footerDirty)
         d->recomputeFooter();
+}
+
+void DataGrid::setGroupingBox(bool shown) {
+    if (shown && !d->box) {
+        GroupingBox::Actions actions;
+        actions.groupBy = [this](const QString& field, int position) {
+            groupBy(field);
+            // A drop between levels puts the new level there.
+            const int from = int(d->groupLevels.size()) - 1;
+            if (from >= 0 && d->groupLevels[from].field.compare(field, Qt::CaseInsensitive) == 0 &&
+                position < from) {
+                d->groupLevels.move(from, position);
+                d->applyGrouping();
+            }
+        };
+        actions.move = [this](int level, int position) {
+            if (level < 0 || level >= d->groupLevels.size())
+                return;
+            const int to = std::clamp(position > level ? position - 1 : position, 0,
+                                      int(d->groupLevels.size()) - 1);
+            if (to == level)
+                return;
+            d->groupLevels.move(level, to);
+            d->applyGrouping();
+        };
+        actions.remove = [this](int level) {
+            if (level >= 0 && level < d->groupLevels.size())
+                ungroup(d->groupLevels[level].field);
+        };
+        actions.toggleOrder = [this](int level) {
+            if (level < 0 || level >= d->groupLevels.size())
+                return;
+            Qt::SortOrder& order = d->groupLevels[level].order;
+            order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+            d->applyGrouping();
+        };
+        actions.menu = [this](const QPoint& globalPos, int level) {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("groupingBoxMenu"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            if (level >= 0 && level < d->groupLevels.size()) {
+                const QString field = d->groupLevels[level].field;
+                QObject::connect(menu->addAction(QStringLiteral("Bu Gruplamayı Kaldır")),
+                                 &QAction::triggered, this, [this, field] { ungroup(field); });
+            }
+            d->groupMenu(menu, -1);
+            menu->popup(globalPos);
+        };
+        d->box = new GroupingBox(this, std::move(actions), this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, d->box);
+        d->updateBox();
+    }
+    if (d->box)
+        d->box->setVisible(shown);
+}
+
+bool DataGrid::hasGroupingBox() const {
+    return d->groupingBoxShown();
+}
+
+void DataGrid::groupBy(const QString& field, Qt::SortOrder order) {
+    const int column = columnIndex(field);
+    if (column < 0 || groupFields().contains(field, Qt::CaseInsensitive))
+        return;
+    const GridColumn& c = d->model->columns()[column];
+    int shown = 0;
+    for (const GridColumn& other : d->model->columns())
+        shown += other.visible;
+    d->groupLevels.append({c.field.isEmpty() ? c.caption : c.field, order, c.visible});
+    if (c.visible && shown > 1) // the last shown column stays
+        d->setVisible(column, false);
+    else
+        d->groupLevels.last().wasVisible = false;
+    d->applyGrouping();
+}
+
+void DataGrid::ungroup(const QString& field) {
+    for (int i = 0; i < d->groupLevels.size(); ++i) {
+        if (d->groupLevels[i].field.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto level = d->groupLevels.takeAt(i);
+        d->applyGrouping();
+        if (level.wasVisible)
+            setColumnVisible(level.field, true);
+        return;
+    }
+}
+
+void DataGrid::clearGrouping() {
+    while (!d->groupLevels.isEmpty())
+        ungroup(d->groupLevels.constLast().field);
+}
+
+QStringList DataGrid::groupFields() const {
+    QStringList fields;
+    for (const auto& level : std::as_const(d->groupLevels))
+        fields.append(level.field);
+    return fields;
+}
+
+int DataGrid::groupCount() const {
+    return d->group->isGrouped() ? d->group->groupCount() : 0;
+}
+
+void DataGrid::collapseAll() {
+    d->group->setAllExpanded(false);
+}
+
+void DataGrid::expandAll() {
+    d->group->setAllExpanded(true);
+}
+
+void DataGrid::setGroupExpanded(int viewRow, bool expanded) {
+    const int g = d->group->groupAt(viewRow);
+    if (g >= 0)
+        d->setGroupState(g, expanded);
 }
 
 void DataGrid::setContextMenu(QMenu* menu) {

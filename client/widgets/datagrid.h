@@ -5,7 +5,8 @@
 // (a column chooser in the header's menu); a filter button in every header; incremental search
 // by typing; whole-row selection; a row indicator; icon, check-box, word-wrapped and
 // window-drawn cells; a footer with counts or sums; an initial sort; the weighted layout rule;
-// detaching while the table is refilled; suspended repainting during walks.
+// detaching while the table is refilled; suspended repainting during walks; grouping by columns
+// with a grouping box, group rows that expand and collapse, and group footers.
 
 #include <QColor>
 #include <QHash>
@@ -69,6 +70,11 @@ struct GridFooterItem {
     Kind kind = Kind::Count;
 };
 
+// What a row of the grid's view is; its model answers under GridRowKindRole (as an int), and a
+// group row tells its level and whether it is expanded.
+enum class GridRowKind { Data, GroupHeader, GroupFooter };
+enum GridRole { GridRowKindRole = Qt::UserRole + 60, GridGroupLevelRole, GridGroupExpandedRole };
+
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -119,8 +125,27 @@ public:
     void setFocusedField(const QString& field); // a shown column; the row stays
     // Focuses the first row as the grid shows it (sorted and filtered), scrolled into view.
     void focusFirstShownRow();
-    // The table rows in the order the grid shows them (sorted and filtered).
+    // The table rows in the order the grid shows them (sorted and filtered), every group
+    // expanded.
     QList<int> shownRows() const;
+
+    // Grouping. The box above the grid takes a column header dragged into it and lets it go
+    // when dragged out; a grid has none until it turns it on. Grouping from code needs no box.
+    // A grouped column is hidden while it groups. Groups are ordered by their values (each level
+    // in its own order); a column sort orders the rows inside them. Every group has a footer row
+    // with the footer's summaries of its own rows when the grid has a footer.
+    void setGroupingBox(bool shown);
+    bool hasGroupingBox() const;
+    void groupBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder); // a next level
+    void ungroup(const QString& field);
+    void clearGrouping();
+    QStringList groupFields() const; // outermost first
+    int groupCount() const;          // groups of every level
+    void collapseAll();
+    void expandAll();
+    // Expands or collapses the group of a view row (a group row, or a data row's innermost
+    // group).
+    void setGroupExpanded(int viewRow, bool expanded);
 
     // The weighted widths: every shown column gets weight × whole part of
     // (availableWidth − reduction) / sum of the shown columns' weights. Columns given a fixed

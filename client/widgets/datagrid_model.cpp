@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
+
 namespace vk {
 
 namespace {
@@ -166,6 +168,42 @@ int GridModel::compareInColumn(int rowA, int rowB, int column) const {
     return compareCells(t->value(rowA, f), t->value(rowB, f), t->field(f).type, m_collator);
 }
 
+int GridModel::compareLevel(int rowA, int rowB, int level) const {
+    const GroupKey& key = m_groupKeys[level];
+    if (key.column < 0 || key.column >= m_columns.size())
+        return 0;
+    const int f = fieldOf(key.column);
+    int c = 0;
+    if (f < 0) {
+        c = m_collator.compare(cellText(rowA, key.column), cellText(rowB, key.column));
+    } else {
+        const MemTable* t = table();
+        const QVariant& a = t->value(rowA, f);
+        const QVariant& b = t->value(rowB, f);
+        // Most neighbours share their group: equal values need no collation.
+        c = a == b ? 0 : compareCells(a, b, t->field(f).type, m_collator);
+    }
+    return key.order == Qt::AscendingOrder ? c : -c;
+}
+
+int GridModel::compareGroups(int rowA, int rowB, int levels) const {
+    const int n = levels < 0 ? int(m_groupKeys.size()) : std::min(levels, int(m_groupKeys.size()));
+    for (int level = 0; level < n; ++level) {
+        if (const int c = compareLevel(rowA, rowB, level))
+            return c;
+    }
+    return 0;
+}
+
+int GridModel::firstDifferingLevel(int rowA, int rowB) const {
+    const int n = int(m_groupKeys.size());
+    for (int level = 0; level < n; ++level) {
+        if (compareLevel(rowA, rowB, level) != 0)
+            return level;
+    }
+    return n;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_source->rowCount();
 }
@@ -274,6 +312,11 @@ bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent)
 }
 
 bool GridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    // Groups come first in their own order whatever the order of the sort inside them (a
+    // descending sort asks with the rows swapped).
+    const int g = m_model->compareGroups(left.row(), right.row());
+    if (g != 0)
+        return sortOrder() == Qt::AscendingOrder ? g < 0 : g > 0;
     return m_model->lessThan(left.row(), right.row());
 }
 

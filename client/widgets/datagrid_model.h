@@ -51,6 +51,19 @@ public:
     // Orders two rows' cells in a column the way sorting would.
     int compareInColumn(int rowA, int rowB, int column) const;
 
+    // The grouping levels, outermost first: a column of the grid each, with its own order.
+    struct GroupKey {
+        int column = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
+    void setGroupKeys(const QList<GroupKey>& keys) { m_groupKeys = keys; }
+    const QList<GroupKey>& groupKeys() const { return m_groupKeys; }
+    // Orders two rows by their group values, levels 0 to levels-1 (all when -1), each in its
+    // level's order: negative, 0 (the same groups) or positive.
+    int compareGroups(int rowA, int rowB, int levels = -1) const;
+    // The first level at which two rows' groups differ; the number of levels when none does.
+    int firstDifferingLevel(int rowA, int rowB) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -60,6 +73,7 @@ public:
 
 private:
     void rebind();
+    int compareLevel(int rowA, int rowB, int level) const;
 
     MemTableModel* m_source;
     QList<GridColumn> m_columns;
@@ -69,6 +83,7 @@ private:
     int m_sortFieldIndex = -1;
     bool m_sortByText = false;
     QCollator m_collator;
+    QList<GroupKey> m_groupKeys;
 };
 
 // A column's filter: a set of display texts (when byValues) and a contains text.

@@ -4,6 +4,7 @@
 #include "widgets/appicons.h"
 #include "widgets/datagrid_model.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -136,6 +137,20 @@ int GridView::firstVisibleColumn() const {
             fallback = logical;
     }
     return fallback;
+}
+
+QRect GridView::groupExpanderRect(int row, int level) const {
+    const int first = firstVisibleColumn();
+    const int left = first >= 0 ? columnViewportPosition(first) : 0;
+    const int size = 11;
+    const int top = rowViewportPosition(row) + (rowHeight(row) - size) / 2;
+    return {left + 6 + level * kGroupIndent, top, size, size};
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    if (m_host->viewMousePressed(event))
+        return;
+    QTableView::mousePressEvent(event);
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -288,18 +303,29 @@ void GridHeader::paintEvent(QPaintEvent* event) {
 }
 
 void GridHeader::mousePressEvent(QMouseEvent* event) {
+    m_dragSection = -1;
     if (event->button() == Qt::LeftButton) {
-        const int button = filterButtonAt(event->position().toPoint());
+        const QPoint pos = event->position().toPoint();
+        const int button = filterButtonAt(pos);
         if (button >= 0) {
             m_pressedButton = button;
             event->accept();
             return;
+        }
+        const int section = logicalIndexAt(pos);
+        const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+        if (m_host->groupingBoxShown() && section >= 0 &&
+            pos.x() > sectionViewportPosition(section) + grip &&
+            pos.x() < sectionViewportPosition(section) + sectionSize(section) - grip) {
+            m_dragSection = section;
+            m_pressPos = pos;
         }
     }
     QHeaderView::mousePressEvent(event);
 }
 
 void GridHeader::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragSection = -1;
     if (m_pressedButton >= 0) {
         const int pressed = std::exchange(m_pressedButton, -1);
         if (filterButtonAt(event->position().toPoint()) == pressed)
@@ -321,6 +347,18 @@ void GridHeader::mouseMoveEvent(QMouseEvent* event) {
     }
     if (m_pressedButton >= 0)
         return;
+    if (m_dragSection >= 0 && (event->buttons() & Qt::LeftButton) &&
+        std::abs(pos.y() - m_pressPos.y()) > QApplication::startDragDistance() &&
+        std::abs(pos.y() - m_pressPos.y()) > std::abs(pos.x() - m_pressPos.x())) {
+        const int section = std::exchange(m_dragSection, -1);
+        m_host->headerDraggedOut(section);
+        // The press ends with the drag: a release outside every section clicks none.
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-10000, -10000),
+                            event->globalPosition(), Qt::LeftButton, Qt::NoButton,
+                            event->modifiers());
+        QHeaderView::mouseReleaseEvent(&release);
+        return;
+    }
     QHeaderView::mouseMoveEvent(event);
 }
 
@@ -433,8 +471,70 @@ void GridDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem
     painter->fillRect(option.rect, back);
 }
 
+void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index, GridRowKind kind) const {
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool strong = selected && m_view->hasFocus();
+    QColor back = kind == GridRowKind::GroupHeader ? kGroupBack : kGroupFooterBack;
+    if (selected)
+        back = strong ? kTurquoise : kInactiveSelection;
+    painter->fillRect(option.rect, back);
+    const QColor ink = strong ? QColor(Qt::white) : kText;
+    const int level = index.data(GridGroupLevelRole).toInt();
+    if (kind == GridRowKind::GroupHeader) {
+        // One band across the row: every cell paints its part, clipped to itself.
+        painter->setClipRect(option.rect);
+        const QRect box = m_view->groupExpanderRect(index.row(), level);
+        painter->setPen(strong ? QColor(Qt::white) : kMuted);
+        painter->setBrush(strong ? kTurquoise : QColor(Qt::white));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setPen(ink);
+        const int mid = box.top() + box.height() / 2;
+        painter->drawLine(box.left() + 2, mid, box.right() - 3, mid);
+        if (!index.data(GridGroupExpandedRole).toBool()) {
+            const int centre = box.left() + box.width() / 2;
+            painter->drawLine(centre, box.top() + 2, centre, box.bottom() - 3);
+        }
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        const QRect text(box.right() + 7, option.rect.top(),
+                         m_view->viewport()->width() - box.right(), option.rect.height());
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->setClipping(false);
+        painter->setPen(kGridLine.darker(108));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    } else {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            QFont bold = option.font;
+            bold.setBold(true);
+            painter->setFont(bold);
+            painter->setPen(ink);
+            const QRect r = option.rect.adjusted(kCellPadding, 1, -kCellPadding, -1);
+            const QFontMetrics fm(bold);
+            painter->drawText(r, int(m_host->columnAlignment(index.column())),
+                              fm.elidedText(text, Qt::ElideRight, r.width()));
+        }
+        painter->setPen(kGridLine);
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->setPen(kBorder);
+        painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+        painter->setPen(kGridLine.darker(108));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    }
+    painter->restore();
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
+    const auto rowKind = GridRowKind(index.data(GridRowKindRole).toInt());
+    if (rowKind != GridRowKind::Data) {
+        paintGroupRow(painter, option, index, rowKind);
+        return;
+    }
     const GridColumn& column = m_host->gridColumn(index.column());
     QStyleOptionViewItem opt(option);
     opt.index = index;
@@ -517,7 +617,8 @@ bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                              const QStyleOptionViewItem& option, const QModelIndex& index) {
     // A text cell too narrow for its text shows it whole as a tooltip.
     if (event->type() != QEvent::ToolTip || !index.isValid() ||
-        m_host->gridColumn(index.column()).kind != GridColumn::Kind::Text)
+        m_host->gridColumn(index.column()).kind != GridColumn::Kind::Text ||
+        index.data(GridRowKindRole).toInt() != int(GridRowKind::Data))
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     const int room = option.rect.width() - 2 * kCellPadding;

@@ -35,7 +35,10 @@ public:
     virtual void filterButtonClicked(int column) = 0;
     virtual void headerMenuRequested(const QPoint& globalPos) = 0;
     virtual void rowMenuRequested(const QPoint& viewportPos, bool byKeyboard) = 0;
-    virtual bool viewKeyPressed(QKeyEvent* event) = 0; // true: handled
+    virtual bool viewKeyPressed(QKeyEvent* event) = 0;     // true: handled
+    virtual bool viewMousePressed(QMouseEvent* event) = 0; // true: handled
+    virtual bool groupingBoxShown() const = 0;
+    virtual void headerDraggedOut(int column) = 0; // pulled down or up out of the header
     virtual void viewFocusChanged() = 0;
     virtual void localeChanged() = 0;
 };
@@ -59,6 +62,9 @@ constexpr int kCellPadding = 5;
 constexpr int kFilterButtonWidth = 16;
 constexpr int kSortArrowWidth = 11;
 constexpr int kIndicatorWidth = 14;
+constexpr int kGroupIndent = 18;
+inline const QColor kGroupBack(0xE6, 0xEC, 0xF0);
+inline const QColor kGroupFooterBack(0xF2, 0xF5, 0xF7);
 } // namespace gridlook
 
 // The table view: whole-row single selection, Home/End by rows, the keys the grid takes first.
@@ -67,8 +73,11 @@ public:
     GridView(GridHost* host, QWidget* parent);
 
     int firstVisibleColumn() const;
+    // The expand/collapse box of a group row of the given level, in viewport coordinates.
+    QRect groupExpanderRect(int row, int level) const;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
@@ -105,6 +114,8 @@ private:
     int filterButtonAt(const QPoint& pos) const;
 
     GridHost* m_host;
+    int m_dragSection = -1; // pressed, may be dragged to the grouping box
+    QPoint m_pressPos;
     int m_hover = -1;
     bool m_hoverButton = false;
     int m_pressedButton = -1;
@@ -134,6 +145,8 @@ public:
 private:
     void paintBackground(QPainter* painter, const QStyleOptionViewItem& option,
                          bool focusedCell) const;
+    void paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index, GridRowKind kind) const;
 
     GridHost* m_host;
     GridView* m_view;

@@ -24,11 +24,13 @@
 #include "customers/seccari.h"
 #include "messaging/kullanicikayitu.h"
 #include "messaging/mailformu.h"
+#include "reports/raporformu.h"
 #include "store/store.h"
 #include "widgets/datagrid.h"
 #include "widgets/tabcontrol.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -159,6 +161,24 @@ void shootBalances(TForm1& w, const QString& dir, const QString& tag) {
     w.sPageControl1->setCurrentPage(w.sstoklistesi);
 }
 
+// "Raporlar" of the last 90 days: the orders grouped by seller, collapsed and expanded, and the
+// articles.
+void shootReports(TForm1& w, const QString& out, const QString& tag, const QSize& size) {
+    Traporform reports(w.session(), &w);
+    reports.setWindowState(Qt::WindowNoState);
+    reports.resize(size);
+    reports.tarih1->setDate(QDate::currentDate().addDays(-90));
+    reports.show();
+    (void)QTest::qWaitForWindowExposed(&reports);
+    reports.Button1Click();
+    save(reports, out, tag + QStringLiteral("-raporlar"));
+    reports.siparisGrid->expandAll();
+    save(reports, out, tag + QStringLiteral("-raporlar-acik"));
+    reports.pages->setCurrentWidget(reports.tabstok);
+    reports.Button1Click();
+    save(reports, out, tag + QStringLiteral("-raporlar-stok"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +276,8 @@ int main(int argc, char** argv) {
             if (w.session().userType().choosesCustomer())
                 shootCustomerSelection(w, out, tag, size);
             shootBalances(w, out, tag);
+            if (QString::fromLatin1(u.name) == QStringLiteral("TEMSILCI"))
+                shootReports(w, out, tag, size);
         }
     }
     return 0;

@@ -1,7 +1,9 @@
 // The data grid: column binding and captions, the column chooser, filters (by values, by text,
 // from the header popup) across refills, sorting (Turkish text, numbers, nulls, the initial
 // order), the focused row through sort and filter, the footer, the layout rules, detaching,
-// incremental search, the drawn cells, activation and a large table.
+// incremental search, the drawn cells, activation and a large table; grouping (group rows and
+// footers, collapsing and expanding by code, keys and mouse, sorting inside groups, the focus,
+// two levels, the grouping box, export of a grouped grid).
 
 #include "cannedserver.h"
 #include "testdoubles.h"
@@ -9,8 +11,11 @@
 #include "core/gateway/memtable.h"
 #include "core/gateway/proxim.h"
 #include "core/session.h"
+#include "export/excelkaydet.h"
 #include "widgets/datagrid.h"
+#include "widgets/datagrid_group.h"
 #include "widgets/listload.h"
+#include "xlsreaders.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -22,11 +27,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +45,7 @@ using vk::FieldType;
 using vk::GridColumn;
 using vk::GridFooterItem;
 using vk::MemTable;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -113,6 +122,40 @@ struct Parts {
     DataGrid grid;
 };
 
+// A grouped grid over the parts with the footer's count and price sum, grouped by maker:
+// (none) P-050 | Ilgaz P-300 P-200 | İnci P-100 | Kartal P-400.
+struct GroupedParts : Parts {
+    GroupedParts() {
+        grid.setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+        grid.setFooter({{QStringLiteral("KOD"), GridFooterItem::Kind::Count},
+                        {QStringLiteral("FIYAT"), GridFooterItem::Kind::Sum}});
+        grid.groupBy(QStringLiteral("MARKA"));
+    }
+    // The view's rows: "[group text]", a data row's code, "=count/sum" for a group footer.
+    QStringList layout() const {
+        QStringList rows;
+        const QAbstractItemModel* m = model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QModelIndex first = m->index(r, 0);
+            switch (vk::GridRowKind(first.data(vk::GridRowKindRole).toInt())) {
+            case vk::GridRowKind::GroupHeader:
+                rows.append(u'[' + first.data().toString() + u']');
+                break;
+            case vk::GridRowKind::GroupFooter:
+                rows.append(u'=' + first.data().toString() + u'/' +
+                            m->index(r, 3).data().toString());
+                break;
+            case vk::GridRowKind::Data:
+                rows.append(first.data().toString());
+                break;
+            }
+        }
+        return rows;
+    }
+    int rowOf(const QString& entry) const { return int(layout().indexOf(entry)); }
+    void focusViewRow(int row) const { grid.view()->setCurrentIndex(model()->index(row, 0)); }
+};
+
 QStringList codes(const char* list) {
     return QString::fromUtf8(list).split(u' ');
 }
@@ -185,6 +228,13 @@ private slots:
     void iconCheckBoxAndIndicatorPaint();
     void updatesNestAndSettleOnceAtEnd();
     void largeTablePaintsOnlyVisibleRows();
+    void groupsWithFootersCollapseAndExpand();
+    void groupRowsOpenAndCloseByKeysAndMouse();
+    void sortingWorksInsideGroups();
+    void groupedFocusFollowsTheTable();
+    void twoLevelsNest();
+    void headerDroppedOnTheBoxGroups();
+    void groupedExportWritesEveryRow();
 };
 
 void DataGridTest::bindsColumnsByFieldNameWithCaptions() {
@@ -760,6 +810,239 @@ void DataGridTest::largeTablePaintsOnlyVisibleRows() {
     QVERIFY2(painted <= visibleRows, qPrintable(QString::number(painted)));
     QCOMPARE(lowestPaintedRow, 0); // the bottom row after sorting is the table's first (K050000)
     QCOMPARE(texts, 0);
+}
+
+void DataGridTest::groupsWithFootersCollapseAndExpand() {
+    GroupedParts p;
+    const QString u = QString::fromUtf8("İ");
+    const QStringList expanded{QStringLiteral("[Marka: (Boş)]"),  QStringLiteral("P-050"),
+                               QStringLiteral("=1/10,00"),        QStringLiteral("[Marka: Ilgaz]"),
+                               QStringLiteral("P-300"),           QStringLiteral("P-200"),
+                               QStringLiteral("=2/1.334,40"),     u"[Marka: "_s + u + u"nci]"_s,
+                               QStringLiteral("P-100"),           QStringLiteral("=1/250,00"),
+                               QStringLiteral("[Marka: Kartal]"), QStringLiteral("P-400"),
+                               QStringLiteral("=1/0,00")};
+    QCOMPARE(p.layout(), expanded);
+    QCOMPARE(p.grid.groupCount(), 4);
+    QCOMPARE(p.grid.groupFields(), QStringList{QStringLiteral("MARKA")});
+    QVERIFY(!p.grid.isColumnVisible(QStringLiteral("MARKA"))); // hidden while it groups
+    QCOMPARE(p.grid.footerText(QStringLiteral("FIYAT")), QStringLiteral("1.594,40"));
+    QCOMPARE(p.shownCodes(), codes("P-050 P-300 P-200 P-100 P-400")); // every row, in groups
+
+    p.grid.collapseAll();
+    QCOMPARE(p.layout(),
+             (QStringList{QStringLiteral("[Marka: (Boş)]"), QStringLiteral("=1/10,00"),
+                          QStringLiteral("[Marka: Ilgaz]"), QStringLiteral("=2/1.334,40"),
+                          u"[Marka: "_s + u + u"nci]"_s, QStringLiteral("=1/250,00"),
+                          QStringLiteral("[Marka: Kartal]"), QStringLiteral("=1/0,00")}));
+    QCOMPARE(p.shownCodes(), codes("P-050 P-300 P-200 P-100 P-400"));
+    QCOMPARE(p.model()->index(2, 0).data(vk::GridGroupExpandedRole).toBool(), false);
+
+    // A cell change reaches its group's footer; a filter leaves the groups it empties out.
+    p.table.setValue(2, 3, 100.1);
+    QCOMPARE(p.layout().at(3), QStringLiteral("=2/1.334,60"));
+    p.grid.setValueFilter(QStringLiteral("KOD"),
+                          {QStringLiteral("P-300"), QStringLiteral("P-100")});
+    QCOMPARE(p.grid.groupCount(), 2);
+    QCOMPARE(p.layout().at(1), QStringLiteral("=1/1.234,50"));
+    p.grid.clearFilters();
+
+    p.grid.expandAll();
+    QCOMPARE(p.layout().size(), expanded.size());
+    // A row given the next group's value, where the sort leaves it in place, joins that group.
+    p.table.setValue(1, 2, QStringLiteral("Kartal")); // P-100
+    QCOMPARE(p.grid.groupCount(), 3);
+    QCOMPARE(p.layout().mid(7),
+             (QStringList{QStringLiteral("[Marka: Kartal]"), QStringLiteral("P-100"),
+                          QStringLiteral("P-400"), QStringLiteral("=2/250,00")}));
+    p.table.setValue(1, 2, QString::fromUtf8("İnci"));
+    // Ungrouped, the grid is as before: the table's order, the column shown, no group rows.
+    p.grid.clearGrouping();
+    QCOMPARE(p.model()->rowCount(), 5);
+    QCOMPARE(p.shownCodes(), codes("P-300 P-100 P-200 P-400 P-050"));
+    QVERIFY(p.grid.isColumnVisible(QStringLiteral("MARKA")));
+    QCOMPARE(p.grid.groupCount(), 0);
+}
+
+void DataGridTest::groupRowsOpenAndCloseByKeysAndMouse() {
+    GroupedParts p;
+    QWidget* view = p.grid.view();
+    p.grid.collapseAll();
+    const int ilgaz = p.rowOf(QStringLiteral("[Marka: Ilgaz]"));
+    p.focusViewRow(ilgaz);
+    QCOMPARE(p.grid.focusedRow(), -1); // a group row is no row of the table
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(p.layout().mid(ilgaz, 4),
+             (QStringList{QStringLiteral("[Marka: Ilgaz]"), QStringLiteral("P-300"),
+                          QStringLiteral("P-200"), QStringLiteral("=2/1.334,40")}));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(p.grid.focusedRow(), 0); // P-300
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Minus);
+    QCOMPARE(p.layout().at(ilgaz + 1), QStringLiteral("=2/1.334,40"));
+    QTest::keyClick(view, Qt::Key_Plus);
+    QCOMPARE(p.layout().at(ilgaz + 1), QStringLiteral("P-300"));
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(p.layout().at(ilgaz + 1), QStringLiteral("=2/1.334,40"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(p.layout().at(ilgaz + 1), QStringLiteral("P-300"));
+    // Down from the last row of a group passes over its footer to the next group.
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(p.grid.view()->currentIndex().row(), ilgaz + 4);
+
+    // The mouse: a click on the box at the row's start, a double-click anywhere on the row.
+    auto* grid = static_cast<QTableView*>(view);
+    const QRect first = grid->visualRect(p.model()->index(ilgaz, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint(first.left() + 11, first.center().y()));
+    QCOMPARE(p.layout().at(ilgaz + 1), QStringLiteral("=2/1.334,40"));
+    const QPoint elsewhere = grid->visualRect(p.model()->index(ilgaz, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, elsewhere);
+    QCOMPARE(p.layout().at(ilgaz + 1), QStringLiteral("=2/1.334,40")); // a plain click selects
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, elsewhere);
+    QCOMPARE(p.layout().at(ilgaz + 1), QStringLiteral("P-300"));
+}
+
+void DataGridTest::sortingWorksInsideGroups() {
+    GroupedParts p;
+    p.clickHeader(3); // by price, inside every group
+    QCOMPARE(p.shownCodes(), codes("P-050 P-200 P-300 P-100 P-400"));
+    p.clickHeader(3); // descending inside; the groups keep their order
+    QCOMPARE(p.shownCodes(), codes("P-050 P-300 P-200 P-100 P-400"));
+    QCOMPARE(p.layout().first(), QStringLiteral("[Marka: (Boş)]"));
+    p.grid.clearGrouping(); // the sort stays
+    QCOMPARE(p.shownCodes(), codes("P-300 P-100 P-200 P-050 P-400"));
+}
+
+void DataGridTest::groupedFocusFollowsTheTable() {
+    GroupedParts p;
+    QSignalSpy focused(&p.grid, &DataGrid::focusedRowChanged);
+    p.table.setCurrentRow(2); // P-200
+    QCOMPARE(p.grid.view()->currentIndex().row(), p.rowOf(QStringLiteral("P-200")));
+    QCOMPARE(p.grid.focusedRow(), 2);
+    QTest::mouseClick(p.grid.view()->viewport(), Qt::LeftButton, {},
+                      p.cellCenter(p.rowOf(QStringLiteral("P-100")), 1));
+    QCOMPARE(p.table.currentRow(), 1);
+    QCOMPARE(focused.last().at(0).toInt(), 1);
+
+    // Collapsing the focused row's group moves the focus to the group's row; the table keeps
+    // its current row, and focusing it again opens the group.
+    const int inci = p.rowOf(QStringLiteral("P-100")) - 1;
+    p.grid.setGroupExpanded(inci, false);
+    QCOMPARE(p.grid.view()->currentIndex().row(), inci);
+    QCOMPARE(p.table.currentRow(), 1);
+    p.grid.collapseAll();
+    p.table.setCurrentRow(4); // P-050, in a collapsed group: its group's row
+    QCOMPARE(p.grid.view()->currentIndex().row(), 0);
+    QCOMPARE(p.grid.focusedRow(), -1);
+
+    // A refill keeps the grouping and the collapsed groups, and the focused group row.
+    p.focusViewRow(p.rowOf(QStringLiteral("[Marka: Kartal]")));
+    p.grid.detach();
+    p.table.appendRow(
+        {QStringLiteral("P-500"), QStringLiteral("Far"), QStringLiteral("Kartal"), 5.0});
+    p.grid.attach();
+    QCOMPARE(p.layout().mid(p.rowOf(QStringLiteral("[Marka: Kartal]"))),
+             (QStringList{QStringLiteral("[Marka: Kartal]"), QStringLiteral("=2/5,00")}));
+    QCOMPARE(p.grid.view()->currentIndex().row(), p.rowOf(QStringLiteral("[Marka: Kartal]")));
+    // Rows removed from the table go from their groups.
+    p.table.removeRow(5);
+    QCOMPARE(p.layout().constLast(), QStringLiteral("=1/0,00"));
+    p.grid.focusFirstShownRow(); // P-050's group is collapsed: its row
+    QCOMPARE(p.table.currentRow(), 4);
+    QCOMPARE(p.grid.view()->currentIndex().row(), 0);
+}
+
+void DataGridTest::twoLevelsNest() {
+    GroupedParts p;
+    p.grid.groupBy(QStringLiteral("SECILI")); // not a column: nothing happens
+    QCOMPARE(p.grid.groupFields(), QStringList{QStringLiteral("MARKA")});
+    QList<GridColumn> columns = partColumns();
+    columns.append(col(QStringLiteral("SECILI")));
+    p.grid.setColumns(columns); // the grouping follows its field into new columns
+    QCOMPARE(p.grid.groupCount(), 4);
+    p.grid.groupBy(QStringLiteral("SECILI"), Qt::DescendingOrder);
+    QCOMPARE(p.grid.groupCount(), 9);
+    const QString ilgaz = QStringLiteral("[Marka: Ilgaz]");
+    const int at = p.rowOf(ilgaz);
+    QCOMPARE(
+        p.layout().mid(at, 9),
+        (QStringList{ilgaz, QStringLiteral("[SECILI: 1]"), QStringLiteral("P-300"),
+                     QStringLiteral("=1/1.234,50"), QStringLiteral("[SECILI: 0]"),
+                     QStringLiteral("P-200"), QStringLiteral("=1/99,90"),
+                     QStringLiteral("=2/1.334,40"), u"[Marka: "_s + QString::fromUtf8("İnci]")}));
+    QCOMPARE(p.model()->index(at + 1, 0).data(vk::GridGroupLevelRole).toInt(), 1);
+    // An outer group closed hides its inner groups; opened, they are as they were.
+    p.grid.setGroupExpanded(at + 4, false);
+    p.grid.setGroupExpanded(at, false);
+    QCOMPARE(p.layout().at(at + 1), QStringLiteral("=2/1.334,40"));
+    p.grid.setGroupExpanded(at, true);
+    QCOMPARE(p.layout().mid(at + 4, 3),
+             (QStringList{QStringLiteral("[SECILI: 0]"), QStringLiteral("=1/99,90"),
+                          QStringLiteral("=2/1.334,40")}));
+    p.grid.ungroup(QStringLiteral("MARKA"));
+    QCOMPARE(p.grid.groupFields(), QStringList{QStringLiteral("SECILI")});
+    QCOMPARE(p.grid.groupCount(), 2);
+}
+
+void DataGridTest::headerDroppedOnTheBoxGroups() {
+    Parts p;
+    QWidget* box = p.grid.findChild<QWidget*>(QStringLiteral("groupingBox"));
+    QVERIFY(!box || !box->isVisible()); // none unless the grid asks for it
+    QVERIFY(!p.grid.hasGroupingBox());
+    p.grid.setGroupingBox(true);
+    box = p.grid.findChild<QWidget*>(QStringLiteral("groupingBox"));
+    QVERIFY(box && box->isVisible());
+    QVERIFY(p.grid.hasGroupingBox());
+
+    const auto drop = [box](const QWidget* from, const QString& type, const QString& value) {
+        std::unique_ptr<QMimeData> mime(vk::GroupingBox::dragData(from, type, value));
+        const QPointF at(box->width() - 5, box->height() / 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(box, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(box, &dropped);
+        return dropped.isAccepted();
+    };
+    const QString column = vk::GroupingBox::columnMimeType();
+    DataGrid other;
+    QVERIFY(!drop(&other, column, QStringLiteral("MARKA"))); // another grid's header
+    QVERIFY(drop(&p.grid, column, QStringLiteral("MARKA")));
+    QVERIFY(drop(&p.grid, column, QStringLiteral("AD")));
+    QCOMPARE(p.grid.groupFields(), (QStringList{QStringLiteral("MARKA"), QStringLiteral("AD")}));
+    // A level dropped further along the box moves there.
+    QVERIFY(drop(&p.grid, vk::GroupingBox::levelMimeType(), QStringLiteral("0")));
+    QCOMPARE(p.grid.groupFields(), (QStringList{QStringLiteral("AD"), QStringLiteral("MARKA")}));
+    p.grid.clearGrouping();
+    QVERIFY(p.grid.isColumnVisible(QStringLiteral("AD")));
+    QCOMPARE(p.model()->rowCount(), 5);
+}
+
+void DataGridTest::groupedExportWritesEveryRow() {
+    const QString ssconvert = vk::test::ssconvertPath();
+    if (ssconvert.isEmpty())
+        QSKIP("ssconvert is not installed (apt-get install gnumeric)");
+    GroupedParts p;
+    p.grid.collapseAll();
+    QTemporaryDir dir;
+    const QString xls = dir.filePath(QStringLiteral("gruplu.xls"));
+    const QString csv = dir.filePath(QStringLiteral("gruplu.csv"));
+    QCOMPARE(vk::exportGrid(p.grid, xls, {}), vk::xls::Outcome::Written);
+    QProcess convert;
+    convert.start(ssconvert, {xls, csv});
+    QVERIFY(convert.waitForFinished(120000) && convert.exitCode() == 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6); // the captions and all five rows, though every group is closed
+    QStringList first;
+    for (const QString& line : lines)
+        first.append(line.section(u',', 0, 0).remove(u'"'));
+    QCOMPARE(first, (QStringList{QStringLiteral("Kod")} + codes("P-050 P-300 P-200 P-100 P-400")));
 }
 
 QTEST_MAIN(DataGridTest)
