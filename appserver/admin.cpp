@@ -6,14 +6,6 @@
 
 namespace vk::server {
 
-namespace {
-
-QString now() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-} // namespace
-
 void addWorkstation(Store& store, const QString& id, const QString& userName, const QString& note) {
     const QString trimmed = id.trimmed();
     if (trimmed.isEmpty())
@@ -29,7 +21,7 @@ void addWorkstation(Store& store, const QString& id, const QString& userName, co
                            "kayit_zamani) VALUES (?, ?, ?, ?) ON CONFLICT(bilgisayarid) DO UPDATE "
                            "SET kullanici_sirano = excluded.kullanici_sirano, "
                            "aciklama = excluded.aciklama"),
-            {trimmed, sirano, note, now()})
+            {trimmed, sirano, note, storedNow()})
             .exec();
     });
 }

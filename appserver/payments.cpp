@@ -85,8 +85,7 @@ AddedPayment addPayment(Store& store, const NewPayment& p) {
                 QStringLiteral("INSERT INTO sanalpos_odeme(belge_idno, carino, zaman, tutar, kart,"
                                " kart_sahibi) VALUES (?, ?, ?, ?, ?, ?)"),
                 QStringLiteral("sirano"),
-                {added.belge, p.carino, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                 p.amount, maskedCardNumber(p.cardNumber),
+                {added.belge, p.carino, storedStamp(when), p.amount, maskedCardNumber(p.cardNumber),
                  p.holder.trimmed().isEmpty() ? contact : p.holder.simplified()}));
         }
         Sql(store,

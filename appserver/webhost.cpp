@@ -141,8 +141,7 @@ void installWebHost(httplib::Server& web, Store& store, WebHostOptions options) 
 
     web.Post("/formmailgonder.aspx", [&store, log](const httplib::Request& req,
                                                    httplib::Response& res) {
-        const QString now =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString now = storedNow();
         store.write([&] {
             Sql(store,
                 QStringLiteral("INSERT INTO istek_formu(zaman, bilgisayarid, firma, yetkili, "

@@ -20,10 +20,6 @@ namespace {
 
 constexpr double kMaxQuantity = 10000;
 
-QString now() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // Whole pieces from 1 to 10000.
 void checkQuantity(double miktar) {
     if (!(miktar > 0 && miktar <= kMaxQuantity))
@@ -88,7 +84,7 @@ void writeLog(Store& store, int carino, int user, const QString& islem, const QS
     Sql(store,
         QStringLiteral("INSERT INTO sepet_log(zaman, carino, kullanici_sirano, islem, aciklama)"
                        " VALUES (?, ?, ?, ?, ?)"),
-        {now(), carino, user, islem, aciklama})
+        {storedNow(), carino, user, islem, aciklama})
         .exec();
 }
 
@@ -276,7 +272,7 @@ void sepetEkle2(Call& c) {
                            " ?, ?)"),
             {carino, stokno, article.barkod, article.adi, miktar, article.kdv, t.price, t.listPrice,
              t.rates[0], t.rates[1], t.rates[2], t.rates[3], t.campaign, c.get(p::verenid),
-             caller.user, now(), given.byHand ? 1 : 0, caller.seesCampaigns() ? 1 : 0})
+             caller.user, storedNow(), given.byHand ? 1 : 0, caller.seesCampaigns() ? 1 : 0})
             .exec();
     });
     c.setResult(qint64(1));

@@ -17,10 +17,6 @@ namespace vk::server {
 
 namespace {
 
-QString now() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // A registered, active workstation, or the refusal every send gets from an unknown one.
 void requireWorkstation(Store& store, const QString& id) {
     Sql q(store,
@@ -102,7 +98,7 @@ void store(Store& store, const Letter& l) {
                            " adres1, adres2, ilce, sehir, telefon, fax, vd, vn, yetkili,"
                            " kullaniciadi, sifre, mail, kargoambar, konu)"
                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {now(), l.kind, l.idsi, l.baslik, l.firmaadi, l.adres1, l.adres2, l.ilce, l.sehir,
+            {storedNow(), l.kind, l.idsi, l.baslik, l.firmaadi, l.adres1, l.adres2, l.ilce, l.sehir,
              l.telefon, l.fax, l.vd, l.vn, l.yetkili, l.kullaniciadi, l.sifre, l.mail, l.kargoambar,
              l.konu})
             .exec();

@@ -16,10 +16,6 @@ namespace vk::server {
 
 namespace {
 
-QString now() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 struct Column {
     const char* name;
     FieldType type;
@@ -114,7 +110,7 @@ void siparisKaydet(Call& c) {
                            " kargo_turu_id, kargo_firma_id, aciklama, durum, kur, kurtl)"
                            " VALUES (?, ?, ?, ?, ?, ?, ?, 2, 'TL', 1)"),
             QStringLiteral("idno"),
-            {carino, now(), veren, teslim, kargoTuru, kargoFirma, aciklama});
+            {carino, storedNow(), veren, teslim, kargoTuru, kargoFirma, aciklama});
         Sql lines(store,
                   QStringLiteral("SELECT b.sirano, b.stokno, b.barkod, b.stokadi, b.miktar, s.kdv,"
                                  " b.veren_sirano, ") +
@@ -153,7 +149,7 @@ void siparisKaydet(Call& c) {
         Sql(store,
             QStringLiteral("INSERT INTO sepet_log(zaman, carino, kullanici_sirano, islem, aciklama)"
                            " VALUES (?, ?, ?, 'siparis', ?)"),
-            {now(), carino, caller.user,
+            {storedNow(), carino, caller.user,
              QStringLiteral("Sipariş %1, %2 satır").arg(idno).arg(count)})
             .exec();
         saved = true;

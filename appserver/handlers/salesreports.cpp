@@ -1,5 +1,6 @@
 #include "handlers/access.h"
 #include "handlers/handlers.h"
+#include "orders/orderstate.h"
 
 #include "core/discount.h"
 #include "core/errors.h"
@@ -68,25 +69,6 @@ QString ordersInSpan() {
     return QStringLiteral(" FROM siparis s JOIN cari ca ON ca.carino = s.carino"
                           " WHERE s.tarih >= ? AND s.tarih < ?"
                           " AND (? = 2 OR ca.satici_no = ?)");
-}
-
-QString orderStateText(int durum) {
-    switch (durum) {
-    case 2:
-        return QStringLiteral("Alındı");
-    case 3:
-        return QStringLiteral("Onaylandı");
-    case 4:
-        return QStringLiteral("Görüldü");
-    case 5:
-        return QStringLiteral("Parçalı Hazırlandı");
-    case 6:
-        return QStringLiteral("Hazırlandı");
-    case 7:
-        return QStringLiteral("Sevk Edildi");
-    default:
-        return {};
-    }
 }
 
 // Running sums rounded after every addition, as the basket and the order detail total them.

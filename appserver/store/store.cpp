@@ -38,6 +38,14 @@ int Store::migrate() {
     return version;
 }
 
+QString storedStamp(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString storedNow() {
+    return storedStamp(QDateTime::currentDateTime());
+}
+
 namespace {
 thread_local bool t_writing = false;
 }

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -153,6 +154,10 @@ protected:
 private:
     std::mutex m_writers;
 };
+
+// A moment as the tables store it: "yyyy-MM-dd HH:mm:ss", local wall-clock time.
+QString storedStamp(const QDateTime& when);
+QString storedNow(); // the present moment in that form
 
 // A prepared statement on the calling thread's connection. Every value is bound, never pasted
 // into the text. Failures raise StoreError.
