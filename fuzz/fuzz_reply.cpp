@@ -1,7 +1,7 @@
 // Replies of server methods: the first byte picks one of a few methods that cover every kind of
 // output, the second the HTTP status, then the status line's reason up to a line break and the
 // body. A reply either raises ServerError or ProtocolError with a text, or gives exactly one value
-// of the declared kind for every output.
+// of the declared kind for every output; and it reads the same with Qt's JSON alone.
 #include "core/errors.h"
 #include "core/gateway/connection.h"
 #include "core/gateway/servercommand.h"
@@ -66,6 +66,52 @@ bool holds(const vk::WireValue& v, vk::WireType type) {
     return false;
 }
 
+// What one reading gave: the outputs, or the error's kind and text.
+struct Reading {
+    std::vector<std::pair<int, vk::WireValue>> outputs;
+    int error = 0; // 1 ServerError, 2 ProtocolError
+    QString text;
+};
+
+template <class Decode> Reading read(Decode&& decode) {
+    Reading r;
+    try {
+        r.outputs = decode();
+    } catch (const vk::ServerError& e) {
+        r.error = 1;
+        r.text = e.text();
+    } catch (const vk::ProtocolError& e) {
+        r.error = 2;
+        r.text = e.text();
+    }
+    return r;
+}
+
+bool sameTable(const vk::TableData& a, const vk::TableData& b) {
+    if (a.rowCount != b.rowCount || a.fields.size() != b.fields.size())
+        return false;
+    for (qsizetype c = 0; c < a.fields.size(); ++c) {
+        const vk::FieldDef& x = a.fields[c];
+        const vk::FieldDef& y = b.fields[c];
+        if (x.name != y.name || x.type != y.type || x.dataType != y.dataType ||
+            x.subType != y.subType || x.scale != y.scale || x.size != y.size ||
+            x.precision != y.precision || x.nullable != y.nullable || x.hidden != y.hidden ||
+            a.columns[size_t(c)] != b.columns[size_t(c)])
+            return false;
+    }
+    return true;
+}
+
+bool sameValue(const vk::WireValue& a, const vk::WireValue& b) {
+    if (a.index() != b.index())
+        return false;
+    if (const auto* t = std::get_if<vk::TablePtr>(&a))
+        return sameTable(**t, *std::get<vk::TablePtr>(b));
+    if (const auto* r = std::get_if<vk::RecordPtr>(&a))
+        return bool(*r) == bool(std::get<vk::RecordPtr>(b));
+    return a == b;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -80,16 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reply.reason = lineEnd < 0 ? QByteArray() : rest.left(lineEnd);
     reply.body = lineEnd < 0 ? rest : rest.mid(lineEnd + 1);
 
-    std::vector<std::pair<int, vk::WireValue>> outputs;
-    try {
-        outputs = vk::decodeReply(spec, reply);
-    } catch (const vk::ServerError& e) {
-        check(!e.text().isEmpty());
-        return 0;
-    } catch (const vk::ProtocolError& e) {
-        check(e.text().startsWith(QStringLiteral("Sunucu yanıtı geçersiz")));
+    const Reading fast = read([&] { return vk::decodeReply(spec, reply); });
+    const Reading qt = read([&] { return vk::decodeReplyWithQt(spec, reply); });
+    check(fast.error == qt.error && fast.text == qt.text);
+    check(fast.outputs.size() == qt.outputs.size());
+    for (size_t i = 0; i < fast.outputs.size(); ++i)
+        check(fast.outputs[i].first == qt.outputs[i].first &&
+              sameValue(fast.outputs[i].second, qt.outputs[i].second));
+    if (fast.error == 1) {
+        check(!fast.text.isEmpty());
         return 0;
     }
+    if (fast.error == 2) {
+        check(fast.text.startsWith(QStringLiteral("Sunucu yanıtı geçersiz")));
+        return 0;
+    }
+    const auto& outputs = fast.outputs;
     check(reply.status == 200);
     check(outputs.size() == size_t(spec.outputCount()));
     size_t next = 0;

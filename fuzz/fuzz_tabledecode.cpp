@@ -1,6 +1,7 @@
 // Table and data-packet replies: any JSON value through decodeTable. A table that decodes has
 // one cell per row in every column, shows every cell in a grid, and written out and decoded again
-// gives the same table.
+// gives the same table. What simdjson reads of the same bytes decodes to the same table, or fails
+// with the same text.
 #include "core/errors.h"
 #include "core/gateway/memtable.h"
 #include "core/gateway/tabledata.h"
@@ -8,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <simdjson.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,16 @@ bool sameFields(const vk::FieldDef& a, const vk::FieldDef& b) {
     return a.name == b.name && a.type == b.type && a.dataType == b.dataType &&
            a.subType == b.subType && a.scale == b.scale && a.size == b.size &&
            a.precision == b.precision && a.nullable == b.nullable && a.hidden == b.hidden;
+}
+
+bool sameTable(const vk::TableData& a, const vk::TableData& b) {
+    if (a.rowCount != b.rowCount || a.fields.size() != b.fields.size())
+        return false;
+    for (qsizetype c = 0; c < a.fields.size(); ++c) {
+        if (!sameFields(a.fields[c], b.fields[c]) || a.columns[size_t(c)] != b.columns[size_t(c)])
+            return false;
+    }
+    return true;
 }
 
 void check(bool ok) {
@@ -36,12 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
 
     vk::TableData t;
+    QString error;
     try {
         t = vk::decodeTable(doc.array().at(0));
     } catch (const vk::ProtocolError& e) {
-        check(!e.text().isEmpty());
-        return 0;
+        error = e.text();
+        check(!error.isEmpty());
     }
+
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    simdjson::dom::element value;
+    if (!parser.parse(json.constData(), size_t(json.size())).get(root) && !root.at(0).get(value)) {
+        try {
+            const vk::TableData fast = vk::decodeTable(value);
+            check(error.isEmpty() && sameTable(fast, t));
+        } catch (const vk::ProtocolError& e) {
+            check(e.text() == error);
+        } catch (const vk::JsonKeyGivenTwice&) {
+        }
+    }
+    if (!error.isEmpty())
+        return 0;
     check(t.columns.size() == size_t(t.fields.size()));
     for (const QVariantList& column : t.columns)
         check(column.size() == t.rowCount);

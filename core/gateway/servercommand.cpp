@@ -10,7 +10,10 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -160,13 +163,115 @@ QJsonValue parseBody(const MethodSpec& spec, const QByteArray& body) {
 
 } // namespace
 
-std::vector<std::pair<int, WireValue>> decodeReply(const MethodSpec& spec, const HttpReply& reply) {
-    if (reply.status == 500 || reply.status == 403)
-        serverError(spec, reply);
-    if (reply.status != 200)
-        protocolError(spec, QStringLiteral("HTTP durum kodu %1").arg(reply.status));
+namespace {
 
-    const QJsonValue rootValue = parseBody(spec, reply.body);
+using Outputs = std::vector<std::pair<int, WireValue>>;
+
+// The outputs in order, each read by decodeOne(index into "result", type, record type, ctx); a
+// value that does not fit names its parameter.
+template <class DecodeOne> Outputs decodeOutputs(const MethodSpec& spec, DecodeOne&& decodeOne) {
+    Outputs decoded;
+    decoded.reserve(spec.outputCount());
+    UnmarshalContext ctx;
+    int next = 0;
+    auto decodeAt = [&](int pos, const char* name, WireType type, const char* recordType) {
+        try {
+            decoded.emplace_back(pos, decodeOne(next++, type, recordType, ctx));
+        } catch (const ProtocolError& e) {
+            protocolError(spec, name ? QStringLiteral("\"%1\" parametresi: %2")
+                                           .arg(QString::fromLatin1(name), e.text())
+                                     : QStringLiteral("sonuç: %1").arg(e.text()));
+        }
+    };
+    for (int pos = 0; pos < spec.resultPosition(); ++pos) {
+        const ParamSpec& p = spec.params[pos];
+        if (p.out)
+            decodeAt(pos, p.name, p.type, p.recordType);
+    }
+    if (spec.hasResult())
+        decodeAt(spec.resultPosition(), nullptr, spec.result, spec.resultRecordType);
+    return decoded;
+}
+
+// A small value simdjson read, as Qt's JSON holds it (records, texts, numbers: the outputs that
+// are not tables).
+QJsonValue qtValueOf(const simdjson::dom::element& e) {
+    switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        const simdjson::dom::array items = e.get_array().value_unsafe();
+        QJsonArray a;
+        for (const simdjson::dom::element item : items)
+            a.append(qtValueOf(item));
+        return a;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        const simdjson::dom::object members = e.get_object().value_unsafe();
+        QJsonObject o;
+        for (const simdjson::dom::key_value_pair m : members) {
+            const QString key = QString::fromUtf8(m.key.data(), qsizetype(m.key.size()));
+            if (o.contains(key))
+                throw JsonKeyGivenTwice();
+            o.insert(key, qtValueOf(m.value));
+        }
+        return o;
+    }
+    case simdjson::dom::element_type::INT64:
+        return qint64(e.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+        return double(e.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+        return e.get_double().value_unsafe();
+    case simdjson::dom::element_type::STRING: {
+        const std::string_view s = e.get_string().value_unsafe();
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    }
+    case simdjson::dom::element_type::BOOL:
+        return e.get_bool().value_unsafe();
+    case simdjson::dom::element_type::NULL_VALUE:
+        break;
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
+// A well-formed reply read with simdjson: tables straight from its reading. Nothing when the
+// reply is anything else (not JSON simdjson takes, no "result" array of the right length, a key
+// given twice): Qt's reading then decides, with its error texts.
+std::optional<Outputs> decodeWithSimdjson(const MethodSpec& spec, const QByteArray& body) {
+    simdjson::dom::parser parser; // per reply: its buffers are as large as the reply, not kept
+    simdjson::dom::element root;
+    if (parser.parse(body.constData(), size_t(body.size())).get(root))
+        return std::nullopt;
+    simdjson::dom::object object;
+    if (root.get_object().get(object))
+        return std::nullopt;
+    std::optional<simdjson::dom::array> results;
+    for (const simdjson::dom::key_value_pair m : object) {
+        if (m.key != "result")
+            continue;
+        simdjson::dom::array a;
+        if (results || m.value.get_array().get(a))
+            return std::nullopt;
+        results = a;
+    }
+    if (!results || results->size() != size_t(spec.outputCount()))
+        return std::nullopt;
+    std::vector<simdjson::dom::element> items(results->begin(), results->end());
+    try {
+        return decodeOutputs(
+            spec,
+            [&](int i, WireType type, const char* recordType, UnmarshalContext& ctx) -> WireValue {
+                const simdjson::dom::element& item = items[size_t(i)];
+                if (type == WireType::Table || type == WireType::DataPacket)
+                    return std::make_shared<TableData>(decodeTable(item));
+                return decodeWireValue(qtValueOf(item), type, recordType, ctx);
+            });
+    } catch (const JsonKeyGivenTwice&) {
+        return std::nullopt;
+    }
+}
+
+Outputs decodeWithQt(const MethodSpec& spec, const QByteArray& body) {
+    const QJsonValue rootValue = parseBody(spec, body);
     const QJsonObject root = rootValue.toObject();
     if (!root.contains(QLatin1StringView("result"))) {
         const QJsonValue error = root.value(QLatin1StringView("error"));
@@ -185,28 +290,31 @@ std::vector<std::pair<int, WireValue>> decodeReply(const MethodSpec& spec, const
         protocolError(spec, QStringLiteral("%1 sonuç beklenirken %2 geldi")
                                 .arg(spec.outputCount())
                                 .arg(results.size()));
+    return decodeOutputs(spec,
+                         [&](int i, WireType type, const char* recordType, UnmarshalContext& ctx) {
+                             return decodeWireValue(results.at(i), type, recordType, ctx);
+                         });
+}
 
-    std::vector<std::pair<int, WireValue>> decoded;
-    decoded.reserve(results.size());
-    UnmarshalContext ctx;
-    int next = 0;
-    auto decodeAt = [&](int pos, const char* name, WireType type, const char* recordType) {
-        try {
-            decoded.emplace_back(pos, decodeWireValue(results.at(next++), type, recordType, ctx));
-        } catch (const ProtocolError& e) {
-            protocolError(spec, name ? QStringLiteral("\"%1\" parametresi: %2")
-                                           .arg(QString::fromLatin1(name), e.text())
-                                     : QStringLiteral("sonuç: %1").arg(e.text()));
-        }
-    };
-    for (int pos = 0; pos < spec.resultPosition(); ++pos) {
-        const ParamSpec& p = spec.params[pos];
-        if (p.out)
-            decodeAt(pos, p.name, p.type, p.recordType);
-    }
-    if (spec.hasResult())
-        decodeAt(spec.resultPosition(), nullptr, spec.result, spec.resultRecordType);
-    return decoded;
+void checkStatus(const MethodSpec& spec, const HttpReply& reply) {
+    if (reply.status == 500 || reply.status == 403)
+        serverError(spec, reply);
+    if (reply.status != 200)
+        protocolError(spec, QStringLiteral("HTTP durum kodu %1").arg(reply.status));
+}
+
+} // namespace
+
+Outputs decodeReply(const MethodSpec& spec, const HttpReply& reply) {
+    checkStatus(spec, reply);
+    if (std::optional<Outputs> fast = decodeWithSimdjson(spec, reply.body))
+        return std::move(*fast);
+    return decodeWithQt(spec, reply.body);
+}
+
+Outputs decodeReplyWithQt(const MethodSpec& spec, const HttpReply& reply) {
+    checkStatus(spec, reply);
+    return decodeWithQt(spec, reply.body);
 }
 
 void ServerCommand::execute() {

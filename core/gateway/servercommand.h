@@ -21,7 +21,11 @@ namespace vk {
 // The outputs of one reply (out-parameters in declared order, then the result), each with its
 // position. Raises ServerError with the server's text for an error reply and ProtocolError for
 // anything that is not a valid reply of this method.
+// Tables are read with simdjson; a reply it does not take is read by Qt's JSON.
 std::vector<std::pair<int, WireValue>> decodeReply(const MethodSpec& spec, const HttpReply& reply);
+// The same read by Qt's JSON alone: what decodeReply must agree with (tests and fuzzers compare).
+std::vector<std::pair<int, WireValue>> decodeReplyWithQt(const MethodSpec& spec,
+                                                         const HttpReply& reply);
 
 class ServerCommand {
 public:

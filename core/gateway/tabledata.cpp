@@ -11,6 +11,14 @@
 #include <QJsonObject>
 #include <QTime>
 
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
 namespace vk {
 
 bool fieldTypeOf(int dataType, int subType, FieldType* type) {
@@ -221,163 +229,326 @@ QByteArray memoBytes(const FieldDef& f, const QString& text) {
     return bytes;
 }
 
-[[noreturn]] void badCell(const FieldDef& f, qsizetype row, const QJsonValue& v) {
+// The JSON a table is read from, seen the same way whether Qt parsed it (requests, and replies
+// the fast parser refuses) or simdjson did (replies): one set of rules for both.
+struct QtJson {
+    using Value = QJsonValue;
+    static bool isNull(const Value& v) { return v.isNull(); }
+    static bool isString(const Value& v) { return v.isString(); }
+    static QString text(const Value& v) { return v.toString(); }
+    static bool isNumber(const Value& v) { return v.isDouble(); }
+    static double number(const Value& v) { return v.toDouble(); }
+    static bool whole(const Value& v, qint64* out) { return jsonToInt64(v, out); }
+    static bool isBool(const Value& v) { return v.isBool(); }
+    static bool boolean(const Value& v) { return v.toBool(); }
+    static bool isArray(const Value& v) { return v.isArray(); }
+    static bool isObject(const Value& v) { return v.isObject(); }
+    static const char* kind(const Value& v) { return jsonKindName(v); }
+    static qsizetype size(const Value& v) { return v.toArray().size(); }
+    template <class Fn> static void forEach(const Value& v, Fn&& fn) {
+        const QJsonArray a = v.toArray();
+        for (const auto e : a) // QJsonValueConstRef: no copy of the cell
+            fn(e);
+    }
+    template <class Fn> static void forEachMember(const Value& v, Fn&& fn) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            fn(it.key(), it.value());
+    }
+};
+
+struct SimdJson {
+    using Value = simdjson::dom::element;
+    static bool isNull(const Value& v) { return v.is_null(); }
+    static bool isString(const Value& v) { return v.is_string(); }
+    static QString text(const Value& v) {
+        std::string_view s;
+        return v.get_string().get(s) ? QString() : QString::fromUtf8(s.data(), qsizetype(s.size()));
+    }
+    static bool isNumber(const Value& v) { return v.is_number(); }
+    static double number(const Value& v) {
+        double d = 0;
+        return v.get_double().get(d) ? 0.0 : d;
+    }
+    // As Qt reads numbers: exact 64-bit integers, and fractions-free doubles that fit.
+    static bool whole(const Value& v, qint64* out) {
+        switch (v.type()) {
+        case simdjson::dom::element_type::INT64: {
+            int64_t i = 0;
+            if (v.get_int64().get(i))
+                return false;
+            *out = qint64(i);
+            return true;
+        }
+        case simdjson::dom::element_type::DOUBLE: {
+            const double d = number(v);
+            constexpr double kLimit = 9223372036854775808.0; // 2^63
+            if (!(d >= -kLimit && d < kLimit) || d != std::trunc(d))
+                return false;
+            *out = qint64(d);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    static bool isBool(const Value& v) { return v.is_bool(); }
+    static bool boolean(const Value& v) {
+        bool b = false;
+        return !v.get_bool().get(b) && b;
+    }
+    static bool isArray(const Value& v) { return v.is_array(); }
+    static bool isObject(const Value& v) { return v.is_object(); }
+    static const char* kind(const Value& v) {
+        switch (v.type()) {
+        case simdjson::dom::element_type::NULL_VALUE:
+            return "null";
+        case simdjson::dom::element_type::BOOL:
+            return "mantıksal değer";
+        case simdjson::dom::element_type::STRING:
+            return "metin";
+        case simdjson::dom::element_type::ARRAY:
+            return "dizi";
+        case simdjson::dom::element_type::OBJECT:
+            return "nesne";
+        default:
+            return "sayı";
+        }
+    }
+    static qsizetype size(const Value& v) {
+        simdjson::dom::array a;
+        return v.get_array().get(a) ? 0 : qsizetype(a.size());
+    }
+    template <class Fn> static void forEach(const Value& v, Fn&& fn) {
+        simdjson::dom::array a;
+        if (!v.get_array().get(a)) {
+            for (const Value e : a)
+                fn(e);
+        }
+    }
+    template <class Fn> static void forEachMember(const Value& v, Fn&& fn) {
+        simdjson::dom::object o;
+        if (!v.get_object().get(o)) {
+            for (const simdjson::dom::key_value_pair m : o)
+                fn(QString::fromUtf8(m.key.data(), qsizetype(m.key.size())), m.value);
+        }
+    }
+};
+
+template <class J, class V> bool wholeInt32(const V& v, qint32* out) {
+    qint64 i = 0;
+    if (!J::whole(v, &i) || i < std::numeric_limits<qint32>::min() ||
+        i > std::numeric_limits<qint32>::max())
+        return false;
+    *out = qint32(i);
+    return true;
+}
+
+// An array of byte values (whole numbers 0 to 255) as bytes.
+template <class J, class V> bool bytesOf(const V& v, QByteArray* out) {
+    if (!J::isArray(v))
+        return false;
+    QByteArray bytes;
+    bytes.reserve(J::size(v));
+    bool ok = true;
+    J::forEach(v, [&](const auto& e) {
+        qint32 x = -1;
+        if (!ok || !wholeInt32<J>(e, &x) || x < 0 || x > 255) {
+            ok = false;
+            return;
+        }
+        bytes.append(char(x));
+    });
+    if (ok)
+        *out = std::move(bytes);
+    return ok;
+}
+
+template <class J, class V>
+[[noreturn]] void badCell(const FieldDef& f, qsizetype row, const V& v) {
     fail(QStringLiteral("\"%1\" sütununun %2. satırı bu sütunun türünde değil (%3)")
              .arg(f.name)
              .arg(row + 1)
-             .arg(QString::fromUtf8(jsonKindName(v))));
+             .arg(QString::fromUtf8(J::kind(v))));
 }
 
-void decodeColumn(const FieldDef& f, const QJsonArray& cells, QVariantList& out) {
-    out.reserve(cells.size());
+template <class J>
+void decodeColumn(const FieldDef& f, const typename J::Value& cells, QVariantList& out) {
+    out.reserve(J::size(cells));
     qsizetype row = 0;
-    for (const auto v : cells) { // QJsonValueConstRef: no copy of the cell
-        if (v.isNull()) {
+    J::forEach(cells, [&](const auto& v) {
+        if (J::isNull(v)) {
             out.append(QVariant());
             ++row;
-            continue;
+            return;
         }
         switch (f.type) {
         case FieldType::String: {
             if (!f.isMemo()) {
-                if (!v.isString())
-                    badCell(f, row, v);
-                out.append(v.toString());
+                if (!J::isString(v))
+                    badCell<J>(f, row, v);
+                out.append(J::text(v));
                 break;
             }
             QByteArray bytes;
             QString text;
-            if (!jsonToBytes(v, &bytes) || !memoText(f, bytes, &text))
-                badCell(f, row, v);
+            if (!bytesOf<J>(v, &bytes) || !memoText(f, bytes, &text))
+                badCell<J>(f, row, v);
             out.append(text);
             break;
         }
         case FieldType::Integer: {
             qint32 i = 0;
-            if (!jsonToInt32(v, &i))
-                badCell(f, row, v);
+            if (!wholeInt32<J>(v, &i))
+                badCell<J>(f, row, v);
             out.append(int(i));
             break;
         }
         case FieldType::LargeInt: {
             qint64 i = 0;
-            if (!jsonToInt64(v, &i))
-                badCell(f, row, v);
+            if (!J::whole(v, &i))
+                badCell<J>(f, row, v);
             out.append(i);
             break;
         }
         case FieldType::Float:
-            if (!v.isDouble())
-                badCell(f, row, v);
-            out.append(v.toDouble());
+            if (!J::isNumber(v))
+                badCell<J>(f, row, v);
+            out.append(J::number(v));
             break;
         case FieldType::Boolean:
-            if (!v.isBool())
-                badCell(f, row, v);
-            out.append(v.toBool());
+            if (!J::isBool(v))
+                badCell<J>(f, row, v);
+            out.append(J::boolean(v));
             break;
         case FieldType::Date: {
-            const QString s = v.toString();
-            const QDate d = v.isString() && s.size() == 10 ? parseDate(s) : QDate();
+            const QString s = J::isString(v) ? J::text(v) : QString();
+            const QDate d = s.size() == 10 ? parseDate(s) : QDate();
             if (!d.isValid())
-                badCell(f, row, v);
+                badCell<J>(f, row, v);
             out.append(d);
             break;
         }
         case FieldType::Time: {
             bool ok = false;
-            const QTime t = v.isString() ? parseTime(v.toString(), &ok) : QTime();
+            const QTime t = J::isString(v) ? parseTime(J::text(v), &ok) : QTime();
             if (!ok)
-                badCell(f, row, v);
+                badCell<J>(f, row, v);
             out.append(t);
             break;
         }
         case FieldType::DateTime: {
             bool ok = false;
-            const QDateTime dt = v.isString() ? parseDateTime(v.toString(), &ok) : QDateTime();
+            const QDateTime dt = J::isString(v) ? parseDateTime(J::text(v), &ok) : QDateTime();
             if (!ok)
-                badCell(f, row, v);
+                badCell<J>(f, row, v);
             out.append(dt);
             break;
         }
         case FieldType::Blob: {
             QByteArray b;
-            if (!jsonToBytes(v, &b))
-                badCell(f, row, v);
+            if (!bytesOf<J>(v, &b))
+                badCell<J>(f, row, v);
             out.append(b);
             break;
         }
         }
         ++row;
-    }
+    });
 }
 
-FieldDef decodeDescriptor(const QJsonValue& value, int index) {
-    const QJsonArray d = value.toArray();
-    if (!value.isArray() || d.size() < 2 || !d.at(0).isString() || !d.at(1).isDouble())
+// The descriptor's entries as Qt reads a short array: past its end, or not a whole number in
+// range, an entry counts as 0 (false for the flags).
+template <class J> FieldDef decodeDescriptor(const typename J::Value& value, int index) {
+    std::vector<typename J::Value> d;
+    if (J::isArray(value))
+        J::forEach(value, [&](const auto& e) { d.emplace_back(e); });
+    if (d.size() < 2 || !J::isString(d[0]) || !J::isNumber(d[1]))
         fail(QStringLiteral("%1. sütun tanımı geçersiz").arg(index + 1));
+    auto integer = [&](size_t i) {
+        qint32 v = 0;
+        return i < d.size() && wholeInt32<J>(d[i], &v) ? int(v) : 0;
+    };
+    auto flag = [&](size_t i) { return i < d.size() && J::isBool(d[i]) && J::boolean(d[i]); };
     FieldDef f;
-    f.name = d.at(0).toString();
+    f.name = J::text(d[0]);
     if (f.name.isEmpty())
         fail(QStringLiteral("%1. sütunun adı boş").arg(index + 1));
-    f.dataType = d.at(1).toInt();
-    f.subType = d.at(3).toInt();
+    f.dataType = integer(1);
+    f.subType = integer(3);
     if (!fieldTypeOf(f.dataType, f.subType, &f.type))
         fail(
             QStringLiteral("\"%1\" sütununun veri türü %2 bilinmiyor").arg(f.name).arg(f.dataType));
-    f.scale = d.at(4).toInt();
-    f.size = d.at(5).toInt();
-    f.precision = d.at(6).toInt();
-    f.nullable = d.size() > 8 ? d.at(8).toBool() : true;
-    f.hidden = d.at(9).toBool();
+    f.scale = integer(4);
+    f.size = integer(5);
+    f.precision = integer(6);
+    f.nullable = d.size() > 8 ? flag(8) : true;
+    f.hidden = flag(9);
     return f;
 }
 
-} // namespace
-
-TableData decodeTable(const QJsonValue& value) {
-    if (!value.isObject())
-        fail(QStringLiteral("tablo beklenirken %1 geldi")
-                 .arg(QString::fromUtf8(jsonKindName(value))));
-    const QJsonObject obj = value.toObject();
-    const QJsonValue descriptors = obj.value(QLatin1StringView("table"));
-    if (!descriptors.isArray())
+template <class J> TableData decodeTableAs(const typename J::Value& value) {
+    if (!J::isObject(value))
+        fail(QStringLiteral("tablo beklenirken %1 geldi").arg(QString::fromUtf8(J::kind(value))));
+    std::optional<typename J::Value> descriptors;
+    QHash<QString, typename J::Value> cellsByName;
+    J::forEachMember(value, [&](const QString& key, const auto& v) {
+        if (key == QLatin1StringView("table") ? descriptors.has_value() : cellsByName.contains(key))
+            throw JsonKeyGivenTwice();
+        if (key == QLatin1StringView("table"))
+            descriptors.emplace(v);
+        else
+            cellsByName.insert(key, v);
+    });
+    if (!descriptors || !J::isArray(*descriptors))
         fail(QStringLiteral("tabloda sütun tanımları (\"table\") yok"));
 
     TableData t;
     QHash<QString, int> byName;
-    const QJsonArray descs = descriptors.toArray();
-    t.fields.reserve(descs.size());
-    for (int i = 0; i < descs.size(); ++i) {
-        FieldDef f = decodeDescriptor(descs.at(i), i);
+    int index = 0;
+    J::forEach(*descriptors, [&](const auto& d) {
+        FieldDef f = decodeDescriptor<J>(d, index);
         if (byName.contains(f.name))
             fail(QStringLiteral("\"%1\" sütunu iki kez tanımlanmış").arg(f.name));
-        byName.insert(f.name, i);
+        byName.insert(f.name, index++);
         t.fields.append(std::move(f));
-    }
-    for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
-        if (it.key() != QLatin1StringView("table") && !byName.contains(it.key()))
-            fail(QStringLiteral("\"%1\" sütununun tanımı yok").arg(it.key()));
+    });
+    // Qt's object keeps its keys sorted: the first key without a descriptor is named alike.
+    QStringList keys = cellsByName.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& key : keys) {
+        if (!byName.contains(key))
+            fail(QStringLiteral("\"%1\" sütununun tanımı yok").arg(key));
     }
 
     t.columns.resize(t.fields.size());
     for (int i = 0; i < t.fields.size(); ++i) {
         const FieldDef& f = t.fields[i];
-        const QJsonValue cells = obj.value(f.name);
-        if (!cells.isArray())
+        const auto cells = cellsByName.constFind(f.name);
+        if (cells == cellsByName.constEnd() || !J::isArray(*cells))
             fail(QStringLiteral("\"%1\" sütununun değerleri yok").arg(f.name));
-        const QJsonArray arr = cells.toArray();
+        const qsizetype n = J::size(*cells);
         if (i == 0)
-            t.rowCount = arr.size();
-        else if (arr.size() != t.rowCount)
+            t.rowCount = n;
+        else if (n != t.rowCount)
             fail(QStringLiteral("sütunların uzunlukları farklı (\"%1\": %2, \"%3\": %4)")
                      .arg(t.fields[0].name)
                      .arg(t.rowCount)
                      .arg(f.name)
-                     .arg(arr.size()));
-        decodeColumn(f, arr, t.columns[i]);
+                     .arg(n));
+        decodeColumn<J>(f, *cells, t.columns[i]);
     }
     return t;
+}
+
+} // namespace
+
+TableData decodeTable(const QJsonValue& value) {
+    return decodeTableAs<QtJson>(value);
+}
+
+TableData decodeTable(const simdjson::dom::element& value) {
+    return decodeTableAs<SimdJson>(value);
 }
 
 namespace {

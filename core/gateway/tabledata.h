@@ -11,7 +11,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <stdexcept>
 #include <vector>
+
+namespace simdjson::dom {
+class element;
+}
 
 namespace vk {
 
@@ -102,6 +107,14 @@ struct TableData {
 
 // Decodes a table or data packet reply value. Every inconsistency raises ProtocolError.
 TableData decodeTable(const QJsonValue& value);
+// The same from simdjson's reading of it, by the same rules. An object with a key given twice
+// raises JsonKeyGivenTwice instead: Qt keeps one of the two, so the caller reads it with Qt.
+TableData decodeTable(const simdjson::dom::element& value);
+
+class JsonKeyGivenTwice : public std::runtime_error {
+public:
+    JsonKeyGivenTwice() : std::runtime_error("JSON key given twice") {}
+};
 void encodeTable(JsonWriter& w, const TableData& table);
 
 } // namespace vk
