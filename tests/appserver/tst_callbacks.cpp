@@ -1,0 +1,243 @@
+// The server's notifications: the callback tunnels of the method port and the client's channel
+// that listens on them, against a live server.
+
+#include "liveserver.h"
+
+#include "callbacks.h"
+#include "tunnelbinding.h"
+
+#include "core/callbackchannel.h"
+#include "core/gateway/connection.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <httplib.h>
+
+#include <future>
+#include <thread>
+
+using namespace vk::server;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject broadcastOf(const QJsonValue& value) {
+    return QJsonObject{{QStringLiteral("broadcast"), QJsonArray{value, 1}}};
+}
+
+const QJsonObject kTimeout{{QStringLiteral("timeout"), true}};
+
+std::unique_ptr<vk::ServerConnection> settingsFor(int port) {
+    auto c = std::make_unique<vk::ServerConnection>();
+    c->setHostName(QStringLiteral("127.0.0.1"));
+    c->setPort(port);
+    return c;
+}
+
+void adjustShortWaits(ServerOptions& o) {
+    o.tunnelPollWait = 2000ms;
+}
+
+} // namespace
+
+class TestCallbacks : public QObject {
+    Q_OBJECT
+private slots:
+    void tunnelsKeepMessagesUntilPolled();
+    void tunnelPollEnds();
+    void idleTunnelIsDropped();
+    void loopback_data();
+    void loopback();
+    void tunnelOverHttp();
+    void broadcastReachesTwoChannels();
+    void channelRegistersAgainAfterRestart();
+    void notificationWaitsForBusyUiThread();
+};
+
+void TestCallbacks::tunnelsKeepMessagesUntilPolled() {
+    CallbackTunnels t(CallbackTunnels::Options{100ms, 120s});
+    t.open(QStringLiteral("A"), QStringLiteral("Pelmaris"), QStringLiteral("Pelmaris"), {});
+    t.open(QStringLiteral("B"), QStringLiteral("Pelmaris"), QStringLiteral("Pelmaris"), {});
+    t.open(QStringLiteral("C"), QStringLiteral("Diger"), QStringLiteral("Diger"),
+           {QStringLiteral("Pelmaris")});
+    t.open(QStringLiteral("D"), QStringLiteral("Diger"), QStringLiteral("Diger"), {});
+    QCOMPARE(t.broadcast(QStringLiteral("Pelmaris"), 1), size_t(3));
+    QCOMPARE(t.broadcast(QStringLiteral("Pelmaris"), QStringLiteral("iki")), size_t(3));
+    // Registering again keeps what was sent meanwhile.
+    t.open(QStringLiteral("A"), QStringLiteral("Pelmaris"), QStringLiteral("Pelmaris"), {});
+    for (const char* id : {"A", "B"}) {
+        QCOMPARE(t.poll(QString::fromLatin1(id)), broadcastOf(1));
+        QCOMPARE(t.poll(QString::fromLatin1(id)), broadcastOf(QStringLiteral("iki")));
+        QCOMPARE(t.poll(QString::fromLatin1(id)), kTimeout);
+    }
+    QJsonObject other = broadcastOf(1);
+    other.insert(QStringLiteral("channel"), QStringLiteral("Pelmaris"));
+    QCOMPARE(t.poll(QStringLiteral("C")), other);
+    QCOMPARE(t.poll(QStringLiteral("D")), kTimeout);
+    QCOMPARE(t.poll(QStringLiteral("bilinmeyen")), kTimeout);
+}
+
+void TestCallbacks::tunnelPollEnds() {
+    CallbackTunnels t(CallbackTunnels::Options{10s, 120s});
+    t.open(QStringLiteral("A"), QStringLiteral("Pelmaris"), QStringLiteral("Pelmaris"), {});
+    // A message wakes a waiting poll.
+    auto first = std::async(std::launch::async, [&] { return t.poll(QStringLiteral("A")); });
+    QTRY_COMPARE(t.waiting(), size_t(1));
+    t.broadcast(QStringLiteral("Pelmaris"), true);
+    QCOMPARE(first.get(), broadcastOf(true));
+    // A later poll of the same tunnel ends the earlier one with a time-out.
+    auto earlier = std::async(std::launch::async, [&] { return t.poll(QStringLiteral("A")); });
+    QTRY_COMPARE(t.waiting(), size_t(1));
+    auto later = std::async(std::launch::async, [&] { return t.poll(QStringLiteral("A")); });
+    QCOMPARE(earlier.get(), kTimeout);
+    // Closing answers the waiting poll; the tunnel is gone.
+    QTRY_COMPARE(t.waiting(), size_t(1));
+    QVERIFY(t.close(QStringLiteral("A")));
+    QCOMPARE(later.get(), (QJsonObject{{QStringLiteral("close"), true}}));
+    QVERIFY(!t.close(QStringLiteral("A")));
+    // Stopping answers a waiting poll at once.
+    t.open(QStringLiteral("B"), QStringLiteral("Pelmaris"), QStringLiteral("Pelmaris"), {});
+    auto stopped = std::async(std::launch::async, [&] { return t.poll(QStringLiteral("B")); });
+    QTRY_COMPARE(t.waiting(), size_t(1));
+    t.shutdown();
+    QCOMPARE(stopped.get(), kTimeout);
+}
+
+void TestCallbacks::idleTunnelIsDropped() {
+    CallbackTunnels t(CallbackTunnels::Options{20ms, 100ms});
+    t.open(QStringLiteral("A"), QStringLiteral("Pelmaris"), QStringLiteral("Pelmaris"), {});
+    t.open(QStringLiteral("B"), QStringLiteral("Pelmaris"), QStringLiteral("Pelmaris"), {});
+    for (int i = 0; i < 8; ++i) { // A keeps polling, B does not
+        std::this_thread::sleep_for(30ms);
+        t.poll(QStringLiteral("A"));
+    }
+    QCOMPARE(t.broadcast(QStringLiteral("Pelmaris"), 1), size_t(1));
+    QCOMPARE(t.size(), size_t(1));
+}
+
+void TestCallbacks::loopback_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("loopback");
+    QTest::newRow("v4") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("v4 other") << QStringLiteral("127.4.5.6") << true;
+    QTest::newRow("v6") << QStringLiteral("::1") << true;
+    QTest::newRow("mapped") << QStringLiteral("::ffff:127.0.0.1") << true;
+    QTest::newRow("lan") << QStringLiteral("192.168.1.127") << false;
+    QTest::newRow("mapped lan") << QStringLiteral("::ffff:10.0.0.1") << false;
+    QTest::newRow("prefix trick") << QStringLiteral("1127.0.0.1") << false;
+}
+
+void TestCallbacks::loopback() {
+    QFETCH(QString, address);
+    QFETCH(bool, loopback);
+    QCOMPARE(isLoopbackAddress(address), loopback);
+}
+
+void TestCallbacks::tunnelOverHttp() {
+    vk::test::LiveServer live(&adjustShortWaits);
+    httplib::Client client("127.0.0.1", live.port());
+    client.set_read_timeout(10s);
+    auto resultOf = [](const httplib::Result& r) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(r->body))
+            .object()
+            .value(QLatin1StringView("result"))
+            .toArray();
+    };
+    auto created =
+        client.Get("/datasnap/rest/DSAdmin/ConsumeClientChannel/Pelmaris/PelmarisId-1/Pelmaris/"
+                   "Pelmaris/t//");
+    QVERIFY(created);
+    QVERIFY(created->has_header("Pragma"));
+    QCOMPARE(resultOf(created), (QJsonArray{QJsonObject{{QStringLiteral("created"), true}}}));
+
+    auto poll = std::async(std::launch::async, [&] {
+        httplib::Client c("127.0.0.1", live.port());
+        c.set_read_timeout(10s);
+        return c.Post("/datasnap/rest/DSAdmin/%22ConsumeClientChannel%22//PelmarisId-1///t/false/",
+                      "", "text/plain");
+    });
+    QTRY_COMPARE(live.server().tunnels().waiting(), size_t(1));
+    auto sent = client.Post("/datasnap/rest/DSAdmin/%22BroadcastToChannel%22/Pelmaris/",
+                            R"({"yeni":"içerik"})", "text/plain");
+    QVERIFY(sent);
+    QCOMPARE(sent->status, 200);
+    QCOMPARE(resultOf(sent), QJsonArray{true});
+    const QJsonObject message{{QStringLiteral("yeni"), QStringLiteral("içerik")}};
+    QCOMPARE(resultOf(poll.get()), QJsonArray{broadcastOf(message)});
+
+    // Without a message the poll is answered with a time-out after the hold.
+    auto idle = client.Post("/datasnap/rest/DSAdmin/ConsumeClientChannel//PelmarisId-1///t/true/",
+                            "", "text/plain");
+    QCOMPARE(resultOf(idle), QJsonArray{kTimeout});
+    auto closed = client.Get("/datasnap/rest/DSAdmin/CloseClientChannel/PelmarisId-1/t/");
+    QCOMPARE(resultOf(closed), QJsonArray{true});
+    QCOMPARE(live.server().tunnels().size(), size_t(0));
+}
+
+void TestCallbacks::broadcastReachesTwoChannels() {
+    vk::test::LiveServer live(&adjustShortWaits);
+    const auto settings = settingsFor(live.port());
+    vk::CallbackChannel first(*settings);
+    vk::CallbackChannel second(*settings);
+    QVERIFY(first.managerId().startsWith(QLatin1StringView("PelmarisId-")));
+    QVERIFY(first.managerId() != second.managerId());
+    QSignalSpy got1(&first, &vk::CallbackChannel::notification);
+    QSignalSpy got2(&second, &vk::CallbackChannel::notification);
+    first.start();
+    second.start();
+    QTRY_COMPARE(live.server().tunnels().waiting(), size_t(2));
+
+    live.server().tunnels().broadcast(QStringLiteral("Pelmaris"), QStringLiteral("bir"));
+    QTRY_COMPARE(got1.count(), 1);
+    QTRY_COMPARE(got2.count(), 1);
+    live.server().tunnels().broadcast(QStringLiteral("Pelmaris"), QStringLiteral("iki"));
+    QTRY_COMPARE(got1.count(), 2);
+    QTRY_COMPARE(got2.count(), 2);
+    QCOMPARE(got1.at(1).at(0).value<QJsonValue>(), QJsonValue(QStringLiteral("iki")));
+    // Once per message: past the polls' hold (they register again) nothing more comes.
+    QTest::qWait(2500);
+    QCOMPARE(got1.count(), 2);
+    QCOMPARE(got2.count(), 2);
+}
+
+void TestCallbacks::channelRegistersAgainAfterRestart() {
+    vk::test::LiveServer live(&adjustShortWaits);
+    const auto settings = settingsFor(live.port());
+    vk::CallbackChannel channel(*settings);
+    channel.setBackoff(50ms, 400ms);
+    QSignalSpy got(&channel, &vk::CallbackChannel::notification);
+    QSignalSpy registered(&channel, &vk::CallbackChannel::registered);
+    channel.start();
+    QTRY_COMPARE(live.server().tunnels().waiting(), size_t(1));
+
+    live.restart();
+    QTRY_COMPARE(live.server().tunnels().waiting(), size_t(1));
+    QVERIFY(registered.count() >= 2);
+    live.server().tunnels().broadcast(QStringLiteral("Pelmaris"), QStringLiteral("yeniden"));
+    QTRY_COMPARE(got.count(), 1);
+}
+
+void TestCallbacks::notificationWaitsForBusyUiThread() {
+    vk::test::LiveServer live(&adjustShortWaits);
+    const auto settings = settingsFor(live.port());
+    vk::CallbackChannel channel(*settings);
+    QSignalSpy got(&channel, &vk::CallbackChannel::notification);
+    channel.start();
+    QTRY_COMPARE(live.server().tunnels().waiting(), size_t(1));
+    // The UI thread is busy (as under a modal window that handles no queue): the channel answers
+    // the server at once, and the messages wait in the queue until the thread is free.
+    live.server().tunnels().broadcast(QStringLiteral("Pelmaris"), 1);
+    live.server().tunnels().broadcast(QStringLiteral("Pelmaris"), 2);
+    std::this_thread::sleep_for(1s);
+    QCOMPARE(got.count(), 0);
+    QTRY_COMPARE(got.count(), 2);
+    QCOMPARE(got.at(0).at(0).value<QJsonValue>(), QJsonValue(1));
+    QCOMPARE(got.at(1).at(0).value<QJsonValue>(), QJsonValue(2));
+}
+
+QTEST_GUILESS_MAIN(TestCallbacks)
+#include "tst_callbacks.moc"
