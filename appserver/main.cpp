@@ -2,11 +2,13 @@
 
 #include "admin.h"
 #include "appserver.h"
+#include "notifier.h"
 #include "orders/orderdesk.h"
 #include "orders/orderstate.h"
 #include "payments.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
+#include "store/store.h"
 
 #include "core/errors.h"
 #include "core/numberformat.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QGuiApplication>
+#include <QJsonValue>
 #include <QLocale>
 #include <QTextStream>
 
@@ -41,6 +44,18 @@ void err(const QString& line) {
 QCommandLineOption dbOption() {
     return {QStringLiteral("db"), QStringLiteral("Veritabanı dosyası (varsayılan: velkor.db)."),
             QStringLiteral("path"), QStringLiteral("velkor.db")};
+}
+
+QCommandLineOption serverOption() {
+    return {QStringLiteral("server"),
+            QStringLiteral("Bildirilecek sunucu, HOST:KAPI (varsayılan: serve komutunun "
+                           "veritabanına yazdığı adres)."),
+            QStringLiteral("host:port")};
+}
+
+QString settingValue(Store& store, const QString& key) {
+    Sql q(store, QStringLiteral("SELECT deger FROM ayar WHERE anahtar = ?"), {key});
+    return q.exec().scalar().toString();
 }
 
 std::unique_ptr<SqliteStore> openStore(const QCommandLineParser& p) {
@@ -100,6 +115,7 @@ int serve(QCommandLineParser& p, const QStringList& args) {
     o.requestLog = !p.isSet(QStringLiteral("quiet"));
     AppServer server(*store, o);
     server.start();
+    recordServerAddress(*store, o.bind, server.port());
     err(QStringLiteral("velkor-appserver: metotlar %1:%2, web %1:%3, veritabanı %4")
             .arg(o.bind)
             .arg(server.port())
@@ -234,15 +250,19 @@ int settings(QCommandLineParser& p, const QStringList& args) {
                             QStringLiteral("[key]"));
     p.addPositionalArgument(QStringLiteral("value"), QStringLiteral("Değer."),
                             QStringLiteral("[value]"));
-    p.addOption(dbOption());
+    p.addOptions({dbOption(), serverOption()});
     p.process(args);
     const QStringList pos = p.positionalArguments();
     auto store = openStore(p);
     if (pos.value(0) == u"list") {
         listSettings(*store, out());
     } else if (pos.value(0) == u"set" && pos.size() == 3) {
+        const bool shown = pos[1] == u"kayan_yazi"; // the clients show it: they are notified
+        const QString before = shown ? settingValue(*store, pos[1]) : QString();
         setSetting(*store, pos[1], pos[2]);
         out() << "Kaydedildi.\n";
+        if (shown && before != pos[2])
+            out() << notifyAfterChange(*store, p.value(QStringLiteral("server"))) << '\n';
     } else {
         p.showHelp(2);
     }
@@ -360,6 +380,24 @@ int payment(QCommandLineParser& p, const QStringList& args) {
     return 0;
 }
 
+int notify(QCommandLineParser& p, const QStringList& args) {
+    p.setApplicationDescription(QStringLiteral(
+        "Çalışan bütün istemcilere bildirim gönderir; istemciler açılış yüklemesini yeniler.\n"
+        "Sunucu, serve komutunun veritabanına yazdığı adreste aranır (--server ile değişir)."));
+    p.addPositionalArgument(QStringLiteral("text"), QStringLiteral("Bildirimin metni."),
+                            QStringLiteral("[text]"));
+    p.addOptions({dbOption(), serverOption()});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() > 1)
+        p.showHelp(2);
+    auto store = openStore(p);
+    notifyClients(serverToNotify(*store, p.value(QStringLiteral("server"))),
+                  QJsonValue(pos.value(0)));
+    out() << "Bildirim gönderildi.\n";
+    return 0;
+}
+
 int machineId(QCommandLineParser& p, const QStringList& args) {
     p.setApplicationDescription(
         QStringLiteral("Bu bilgisayarın istemcinin hesapladığı kimliğini yazar."));
@@ -384,6 +422,7 @@ const Command kCommands[] = {
     {"order", "siparişler (list, advance, deliver)", order},
     {"payment", "bayiden tahsilat yazar (add CARINO TUTAR [--card])", payment},
     {"machine-id", "bu bilgisayarın kimliği", machineId},
+    {"notify", "çalışan istemcilere bildirim gönderir [TEXT]", notify},
 };
 
 void usage(FILE* to) {
