@@ -2,6 +2,7 @@
 
 #include "admin.h"
 #include "appserver.h"
+#include "content.h"
 #include "notifier.h"
 #include "orders/orderdesk.h"
 #include "orders/orderstate.h"
@@ -398,6 +399,64 @@ int notify(QCommandLineParser& p, const QStringList& args) {
     return 0;
 }
 
+int content(QCommandLineParser& p, const QStringList& args) {
+    p.setApplicationDescription(QStringLiteral(
+        "Yayımlanan içerik; her değişiklik çalışan istemcilere bildirilir:\n"
+        "  banner set header|top|bottom FILE   header: GIF/PNG/JPEG/BMP, top: GIF, bottom: BMP\n"
+        "  banner clear header|top|bottom\n"
+        "  advert add FILE [--title T] [--link L] | remove NO | list       açılış reklamları\n"
+        "  announcement add FILE [--title T] [--link L] | remove NO | list duyurular\n"
+        "Reklam ve duyuru resimleri JPEG olmalı (600x400 ve 605x405 alanda gösterilir). "
+        "Bağlantı: #KAMPANYA#, #YENİ# ya da bir arama metni."));
+    p.addPositionalArgument(QStringLiteral("what"),
+                            QStringLiteral("banner | advert | announcement"));
+    p.addPositionalArgument(QStringLiteral("args"), QStringLiteral("Komutun değerleri."),
+                            QStringLiteral("[args...]"));
+    p.addOptions(
+        {dbOption(),
+         serverOption(),
+         {QStringLiteral("title"), QStringLiteral("Başlık."), QStringLiteral("text")},
+         {QStringLiteral("link"), QStringLiteral("Bağlantı metni."), QStringLiteral("text")}});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    const QString what = pos.value(0);
+    const QString action = pos.value(1);
+    auto store = openStore(p);
+    bool changed = false;
+    if (what == u"banner" && action == u"set" && pos.size() == 4) {
+        setBanner(*store, bannerPlaceNamed(pos[2]), readPictureFile(pos[3]));
+        out() << "Banner kaydedildi.\n";
+        changed = true;
+    } else if (what == u"banner" && action == u"clear" && pos.size() == 3) {
+        changed = clearBanner(*store, bannerPlaceNamed(pos[2]));
+        out() << (changed ? "Banner kaldırıldı.\n" : "Bu yerde gösterilen banner yok.\n");
+    } else if (what == u"advert" || what == u"announcement") {
+        const ContentKind kind =
+            what == u"advert" ? ContentKind::Advert : ContentKind::Announcement;
+        if (action == u"add" && pos.size() == 3) {
+            const int no =
+                addContent(*store, kind, readPictureFile(pos[2]), p.value(QStringLiteral("title")),
+                           p.value(QStringLiteral("link")));
+            out() << "Kaydedildi, numarası " << no << ".\n";
+            changed = true;
+        } else if (action == u"remove" && pos.size() == 3) {
+            if (!removeContent(*store, kind, positionalNumber(pos[2], QStringLiteral("No"))))
+                throw vk::Error(QStringLiteral("Bu numarada kayıt yok: %1").arg(pos[2]));
+            out() << "Silindi.\n";
+            changed = true;
+        } else if (action == u"list" && pos.size() == 2) {
+            listContent(*store, kind, out());
+        } else {
+            p.showHelp(2);
+        }
+    } else {
+        p.showHelp(2);
+    }
+    if (changed)
+        out() << notifyAfterChange(*store, p.value(QStringLiteral("server"))) << '\n';
+    return 0;
+}
+
 int machineId(QCommandLineParser& p, const QStringList& args) {
     p.setApplicationDescription(
         QStringLiteral("Bu bilgisayarın istemcinin hesapladığı kimliğini yazar."));
@@ -423,6 +482,7 @@ const Command kCommands[] = {
     {"payment", "bayiden tahsilat yazar (add CARINO TUTAR [--card])", payment},
     {"machine-id", "bu bilgisayarın kimliği", machineId},
     {"notify", "çalışan istemcilere bildirim gönderir [TEXT]", notify},
+    {"content", "banner, açılış reklamı ve duyurular (bildirir)", content},
 };
 
 void usage(FILE* to) {

@@ -4,11 +4,17 @@
 #include "liveserver.h"
 
 #include "callbacks.h"
+#include "content.h"
+#include "notifier.h"
+#include "seed/gifwriter.h"
+#include "seed/pictures.h"
+#include "store/store.h"
 #include "tunnelbinding.h"
 
 #include "core/callbackchannel.h"
 #include "core/gateway/connection.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +62,9 @@ private slots:
     void broadcastReachesTwoChannels();
     void channelRegistersAgainAfterRestart();
     void notificationWaitsForBusyUiThread();
+    void contentRefusesWrongPictures_data();
+    void contentRefusesWrongPictures();
+    void contentChangeNotifiesClients();
 };
 
 void TestCallbacks::tunnelsKeepMessagesUntilPolled() {
@@ -216,7 +225,7 @@ void TestCallbacks::channelRegistersAgainAfterRestart() {
 
     live.restart();
     QTRY_COMPARE(live.server().tunnels().waiting(), size_t(1));
-    QVERIFY(registered.count() >= 2);
+    QTRY_VERIFY(registered.count() >= 2);
     live.server().tunnels().broadcast(QStringLiteral("Pelmaris"), QStringLiteral("yeniden"));
     QTRY_COMPARE(got.count(), 1);
 }
@@ -237,6 +246,104 @@ void TestCallbacks::notificationWaitsForBusyUiThread() {
     QTRY_COMPARE(got.count(), 2);
     QCOMPARE(got.at(0).at(0).value<QJsonValue>(), QJsonValue(1));
     QCOMPARE(got.at(1).at(0).value<QJsonValue>(), QJsonValue(2));
+}
+
+namespace {
+
+QImage picture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    return image;
+}
+
+int rowsOf(Store& store, const QString& table) {
+    return Sql(store, QStringLiteral("SELECT COUNT(*) FROM ") + table).exec().scalar().toInt();
+}
+
+} // namespace
+
+void TestCallbacks::contentRefusesWrongPictures_data() {
+    QTest::addColumn<QString>("place"); // a banner place, or advert / announcement
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error"); // empty: stored
+    const QByteArray gif = writeAnimatedGif({picture(QSize(120, 30)), picture(QSize(120, 30))}, 10);
+    const QByteArray png = imageBytes(picture(QSize(300, 90)), "PNG");
+    const QByteArray bmp = imageBytes(picture(QSize(600, 36)), "BMP");
+    const QByteArray jpeg = imageBytes(picture(QSize(600, 400)), "JPEG", 90);
+    const QString notGif = QStringLiteral("Dosya bir GIF resmi değil; kaydedilmedi");
+    const QString notJpeg = QStringLiteral("Dosya bir JPEG resmi değil; kaydedilmedi");
+    QTest::newRow("header gif") << QStringLiteral("header") << gif << QString();
+    QTest::newRow("header png") << QStringLiteral("header") << png << QString();
+    QTest::newRow("header text")
+        << QStringLiteral("header") << QByteArray("bu bir resim değil\n")
+        << QStringLiteral("Dosya bir GIF, PNG, JPEG ya da BMP resmi değil; kaydedilmedi");
+    QTest::newRow("top gif") << QStringLiteral("top") << gif << QString();
+    QTest::newRow("top png") << QStringLiteral("top") << png << notGif;
+    QTest::newRow("top empty") << QStringLiteral("top") << QByteArray() << notGif;
+    QTest::newRow("bottom bmp") << QStringLiteral("bottom") << bmp << QString();
+    QTest::newRow("bottom gif") << QStringLiteral("bottom") << gif
+                                << QStringLiteral("Dosya bir BMP (Windows bitmap) resmi değil; "
+                                                  "kaydedilmedi");
+    QTest::newRow("advert jpeg") << QStringLiteral("advert") << jpeg << QString();
+    QTest::newRow("advert png") << QStringLiteral("advert") << png << notJpeg;
+    QTest::newRow("announcement jpeg") << QStringLiteral("announcement") << jpeg << QString();
+    QTest::newRow("top truncated")
+        << QStringLiteral("top") << gif.left(gif.size() - 1) << QStringLiteral("bozuk");
+    QTest::newRow("bottom truncated")
+        << QStringLiteral("bottom") << bmp.left(bmp.size() / 2) << QStringLiteral("bozuk");
+    QTest::newRow("announcement truncated")
+        << QStringLiteral("announcement") << jpeg.left(jpeg.size() / 3) << QStringLiteral("bozuk");
+}
+
+void TestCallbacks::contentRefusesWrongPictures() {
+    QFETCH(QString, place);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    vk::test::LiveServer live;
+    Store& store = live.store();
+    const bool banner = place != u"advert" && place != u"announcement";
+    const QString table = banner ? QStringLiteral("banner") : QStringLiteral("reklam");
+    const int before = rowsOf(store, table);
+    QString raised;
+    try {
+        if (banner)
+            setBanner(store, bannerPlaceNamed(place), bytes);
+        else
+            addContent(store, place == u"advert" ? ContentKind::Advert : ContentKind::Announcement,
+                       bytes, QStringLiteral("Başlık"), QStringLiteral("#YENİ#"));
+    } catch (const vk::Error& e) {
+        raised = e.text();
+    }
+    if (error.isEmpty()) {
+        QCOMPARE(raised, QString());
+        QCOMPARE(rowsOf(store, table), before + 1);
+    } else {
+        QVERIFY2(raised.contains(error), qPrintable(raised));
+        QCOMPARE(rowsOf(store, table), before);
+    }
+}
+
+void TestCallbacks::contentChangeNotifiesClients() {
+    vk::test::LiveServer live(&adjustShortWaits);
+    Store& store = live.store();
+    const auto settings = settingsFor(live.port());
+    vk::CallbackChannel channel(*settings);
+    QSignalSpy got(&channel, &vk::CallbackChannel::notification);
+    channel.start();
+    QTRY_COMPARE(live.server().tunnels().waiting(), size_t(1));
+
+    // Without a recorded address the change is kept and the text says nobody was told.
+    setBanner(store, BannerPlace::Bottom, imageBytes(picture(QSize(600, 36)), "BMP"));
+    QVERIFY(notifyAfterChange(store, {}).contains(QLatin1StringView("bildirilemedi")));
+    recordServerAddress(store, QStringLiteral("0.0.0.0"), live.port());
+    QCOMPARE(notifyAfterChange(store, {}), QStringLiteral("Çalışan istemcilere bildirildi."));
+    QTRY_COMPARE(got.count(), 1);
+    notifyClients(serverToNotify(store, QStringLiteral("127.0.0.1:%1").arg(live.port())),
+                  QStringLiteral("metin"));
+    QTRY_COMPARE(got.count(), 2);
+    QCOMPARE(got.at(1).at(0).value<QJsonValue>(), QJsonValue(QStringLiteral("metin")));
+    QVERIFY(clearBanner(store, BannerPlace::Bottom));
+    QVERIFY(!clearBanner(store, BannerPlace::Bottom));
 }
 
 QTEST_GUILESS_MAIN(TestCallbacks)
