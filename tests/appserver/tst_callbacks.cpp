@@ -12,6 +12,7 @@
 #include "tunnelbinding.h"
 
 #include "core/callbackchannel.h"
+#include "core/errors.h"
 #include "core/gateway/connection.h"
 
 #include <QImage>
@@ -59,6 +60,7 @@ private slots:
     void loopback_data();
     void loopback();
     void tunnelOverHttp();
+    void interruptCutsOffWaitingCall();
     void broadcastReachesTwoChannels();
     void channelRegistersAgainAfterRestart();
     void notificationWaitsForBusyUiThread();
@@ -185,6 +187,22 @@ void TestCallbacks::tunnelOverHttp() {
     auto closed = client.Get("/datasnap/rest/DSAdmin/CloseClientChannel/PelmarisId-1/t/");
     QCOMPARE(resultOf(closed), QJsonArray{true});
     QCOMPARE(live.server().tunnels().size(), size_t(0));
+}
+
+void TestCallbacks::interruptCutsOffWaitingCall() {
+    vk::test::LiveServer live; // polls are held the full 30 s
+    live.server().tunnels().open(QStringLiteral("A"), QStringLiteral("Pelmaris"),
+                                 QStringLiteral("Pelmaris"), {});
+    const auto link = settingsFor(live.port());
+    link->Open();
+    auto poll = std::async(std::launch::async, [&] {
+        return link->post("/datasnap/rest/DSAdmin/ConsumeClientChannel//A///t/false/", {});
+    });
+    QTRY_COMPARE(live.server().tunnels().waiting(), size_t(1));
+    link->interrupt();
+    QCOMPARE(poll.wait_for(15s), std::future_status::ready); // well before the hold ends
+    QVERIFY_THROWS_EXCEPTION(vk::ConnectionError, poll.get());
+    QVERIFY_THROWS_EXCEPTION(vk::ConnectionError, link->Open());
 }
 
 void TestCallbacks::broadcastReachesTwoChannels() {
