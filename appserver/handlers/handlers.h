@@ -29,6 +29,8 @@ void registerReportHandlers(Dispatcher& d);
 void registerBalanceHandlers(Dispatcher& d);
 // RaporAlinanSiparisler, RaporEnCokSatilanStoklar
 void registerSalesReportHandlers(Dispatcher& d);
+// YenilerVer2, KampanyaliVer2, AcilisEkranlarVer2
+void registerPublishedListHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

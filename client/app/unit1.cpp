@@ -6,6 +6,7 @@
 #include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
+#include "catalogue/publishedlists.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "common/deployment.h"
@@ -176,6 +177,52 @@ void TForm1::wirePages() {
     });
     connect(m_stockList, &StockListPage::balancesRequested, this, openBalances);
     connect(m_previousOrders->siparisBakiyeleri, &QAction::triggered, this, openBalances);
+    wirePublishedLists();
+}
+
+// The published lists load whenever their tab is shown, each with its busy indicator; an
+// announcement's link shows a tab or runs a search of its text.
+void TForm1::wirePublishedLists() {
+    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
+        QWidget* page = sPageControl1->page(index);
+        vk::runUserAction([&] {
+            if (page == syeniler)
+                m_newList->load();
+            else if (page == skampanyali)
+                m_campaignList->load();
+            else if (page == sTabSheetduyuru)
+                m_announcements->load();
+        });
+    });
+    auto turns = [](vk::BusyIndicator* indicator) {
+        return [indicator](bool loading) {
+            if (loading)
+                indicator->start();
+            else
+                indicator->stop();
+        };
+    };
+    connect(m_newList, &PublishedStockPage::loadingChanged, gifyeniler, turns(gifyeniler));
+    connect(m_campaignList, &PublishedStockPage::loadingChanged, gifkampanyali,
+            turns(gifkampanyali));
+    connect(m_announcements, &AnnouncementsPage::loadingChanged, gifduyuru, turns(gifduyuru));
+    connect(m_newList, &PublishedStockPage::countChanged, this,
+            [this](const QString& c) { setCountCaption(syeniler, c); });
+    connect(m_campaignList, &PublishedStockPage::countChanged, this,
+            [this](const QString& c) { setCountCaption(skampanyali, c); });
+    connect(m_announcements, &AnnouncementsPage::linkFollowed, this,
+            [this](LinkTarget target, const QString& text) {
+                vk::runUserAction([&] {
+                    if (target == LinkTarget::CampaignTab)
+                        sPageControl1->setCurrentPage(skampanyali);
+                    else if (target == LinkTarget::NewTab)
+                        sPageControl1->setCurrentPage(syeniler);
+                    else if (target == LinkTarget::Search) {
+                        araedit->setText(text);
+                        searchBar->SpeedButton2Click();
+                    }
+                });
+            });
 }
 
 void TForm1::sTabbakiyelerShow() {
@@ -350,6 +397,14 @@ void TForm1::buildTabs() {
             *p.member = m_previousOrders = new PreviousOrdersPage(m_session);
         else if (p.member == &sccariekstre)
             *p.member = m_statement = new CariEkstrePage(m_session);
+        else if (p.member == &syeniler)
+            *p.member = m_newList =
+                new PublishedStockPage(PublishedStockPage::Kind::New, m_session, m_basketData);
+        else if (p.member == &skampanyali)
+            *p.member = m_campaignList =
+                new PublishedStockPage(PublishedStockPage::Kind::Campaign, m_session, m_basketData);
+        else if (p.member == &sTabSheetduyuru)
+            *p.member = m_announcements = new AnnouncementsPage(m_session);
         else
             *p.member = new QWidget;
         (*p.member)->setObjectName(QString::fromLatin1(p.name));
@@ -458,6 +513,8 @@ void TForm1::applyUserType(const vk::UserType& type) {
     sPageControl1->setTabVisible(sPageControl1->indexOf(skampanyali), type.seesCampaigns());
     m_stockList->applyUserType(type);
     m_basket->applyUserType(type);
+    m_newList->applyUserType(type);
+    m_campaignList->applyUserType(type);
 }
 
 void TForm1::AnaBilgiAl() {

@@ -15,10 +15,12 @@
 #include <memory>
 
 class BasketPage;
+class AnnouncementsPage;
 class CariEkstrePage;
 class Tbakiyesiparisler;
 class PaymentPage;
 class PreviousOrdersPage;
+class PublishedStockPage;
 class SearchBar;
 class StockListPage;
 class QAction;
@@ -62,6 +64,9 @@ public:
     // The order lines window for the article (0: every article), over this window.
     void SiparisHareketleriAc(int stokno);
     CariEkstrePage* statementPage() const { return m_statement; }
+    PublishedStockPage* newListPage() const { return m_newList; }
+    PublishedStockPage* campaignListPage() const { return m_campaignList; }
+    AnnouncementsPage* announcementsPage() const { return m_announcements; }
 
     int _acilisadet = 0;
 
@@ -143,6 +148,11 @@ private:
     PaymentPage* m_payment = nullptr;
     PreviousOrdersPage* m_previousOrders = nullptr;
     CariEkstrePage* m_statement = nullptr;
+    // What the distributor publishes: "Yeni Stoklar", "Kampanyalı Stoklar", "Duyurular".
+    PublishedStockPage* m_newList = nullptr;
+    PublishedStockPage* m_campaignList = nullptr;
+    AnnouncementsPage* m_announcements = nullptr;
+    void wirePublishedLists();
     // The balances window of the tab "Bakiyeler", only while the tab is shown.
     QPointer<Tbakiyesiparisler> benimbakiyesiparisler;
     void sTabbakiyelerShow();

@@ -18,6 +18,7 @@
 #include "basket/bakiyedegistiru.h"
 #include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
+#include "catalogue/publishedlists.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "core/gateway/proxim.h"
@@ -179,6 +180,24 @@ void shootReports(TForm1& w, const QString& out, const QString& tag, const QSize
     save(reports, out, tag + QStringLiteral("-raporlar-stok"));
 }
 
+// The published lists: "Yeni Stoklar", "Kampanyalı Stoklar" (when the user has it) and
+// "Duyurular", each once its load is over.
+void shootPublishedLists(TForm1& w, const QString& out, const QString& tag) {
+    const int campaignTab = w.sPageControl1->indexOf(w.skampanyali);
+    w.sPageControl1->setCurrentPage(w.syeniler);
+    waitFor([&] { return !w.newListPage()->loading(); });
+    save(w, out, tag + QStringLiteral("-yeniler"));
+    if (w.sPageControl1->isTabVisible(campaignTab)) {
+        w.sPageControl1->setCurrentPage(w.skampanyali);
+        waitFor([&] { return !w.campaignListPage()->loading(); });
+        save(w, out, tag + QStringLiteral("-kampanyali"));
+    }
+    w.sPageControl1->setCurrentPage(w.sTabSheetduyuru);
+    waitFor([&] { return !w.announcementsPage()->loading(); });
+    save(w, out, tag + QStringLiteral("-duyurular"));
+    w.sPageControl1->setCurrentPage(w.sstoklistesi);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -278,6 +297,7 @@ int main(int argc, char** argv) {
             shootBalances(w, out, tag);
             if (QString::fromLatin1(u.name) == QStringLiteral("TEMSILCI"))
                 shootReports(w, out, tag, size);
+            shootPublishedLists(w, out, tag);
         }
     }
     return 0;
