@@ -66,9 +66,15 @@ void notifyClients(const ServerAddress& server, const QJsonValue& message) {
     const QString where = QStringLiteral("%1:%2").arg(server.host).arg(server.port);
     const auto reply = client.Post("/datasnap/rest/DSAdmin/%22BroadcastToChannel%22/Pelmaris/",
                                    text, "text/plain;charset=UTF-8");
-    if (!reply)
-        throw vk::Error(QStringLiteral("Sunucuya ulaşılamadı (%1): %2")
-                            .arg(where, QString::fromStdString(httplib::to_string(reply.error()))));
+    if (!reply) {
+        const httplib::Error e = reply.error();
+        const QString why = e == httplib::Error::Connection
+                                ? QStringLiteral("bağlantı kurulamadı, sunucu çalışıyor mu?")
+                            : e == httplib::Error::ConnectionTimeout || e == httplib::Error::Read
+                                ? QStringLiteral("sunucu zamanında yanıt vermedi")
+                                : QString::fromStdString(httplib::to_string(e));
+        throw vk::Error(QStringLiteral("Sunucuya ulaşılamadı (%1): %2").arg(where, why));
+    }
     if (reply->status != 200) {
         const QString why = QJsonDocument::fromJson(QByteArray::fromStdString(reply->body))
                                 .object()
