@@ -5,6 +5,7 @@
 #include "restbinding.h"
 #include "store/store.h"
 #include "taskqueue.h"
+#include "tunnelbinding.h"
 #include "webhost.h"
 
 #include <QDateTime>
@@ -121,6 +122,7 @@ void waitRunning(httplib::Server& s) {
 AppServer::AppServer(Store& store, ServerOptions options)
     : m_store(store), m_options(std::move(options)), m_dispatcher(store),
       m_sessions(m_options.maxSessions, m_options.sessionIdleTime),
+      m_tunnels(CallbackTunnels::Options{m_options.tunnelPollWait, m_options.tunnelIdleDrop}),
       m_api(std::make_unique<GuardedHttpServer>(
           guardOptions(m_options, true, [this](const QString& l) { log(l); }))),
       m_web(std::make_unique<GuardedHttpServer>(
@@ -152,8 +154,11 @@ void AppServer::serveApi() {
         const QString peer = QString::fromStdString(req.remote_addr);
         const SessionTable::Session session = m_sessions.open(pragmaOf(req));
         res.set_header("Pragma", m_sessions.replyPragma(session.id));
-        const RestOutcome out = handleRestCall(m_dispatcher, req.method, req.target, req.body,
-                                               CallOrigin{peer, session.workstation});
+        const RestOutcome out =
+            isTunnelRequest(req.target)
+                ? handleTunnelCall(m_tunnels, req.method, req.target, req.body, peer)
+                : handleRestCall(m_dispatcher, req.method, req.target, req.body,
+                                 CallOrigin{peer, session.workstation});
         if (!out.workstation.isEmpty() && out.workstation != session.workstation)
             m_sessions.setWorkstation(session.id, out.workstation);
         res.status = out.status;
@@ -201,6 +206,7 @@ void AppServer::start() {
 
 void AppServer::stop() {
     if (m_apiThread.joinable()) {
+        m_tunnels.shutdown(); // waiting polls are answered, so that the workers can end
         m_api->stop();
         m_apiThread.join();
     }

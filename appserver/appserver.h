@@ -3,6 +3,7 @@
 // The application server: the method endpoint on one port, the web host on another, both on
 // workers that grow with the number of connections.
 
+#include "callbacks.h"
 #include "dispatcher.h"
 #include "sessions.h"
 
@@ -38,6 +39,9 @@ struct ServerOptions {
     std::chrono::milliseconds requestDeadline{30000};
     size_t maxSessions = 20000;
     std::chrono::milliseconds sessionIdleTime{20 * 60 * 1000};
+    // The callback tunnels: the longest a poll is held, and when a tunnel without polls goes.
+    std::chrono::milliseconds tunnelPollWait{30000};
+    std::chrono::milliseconds tunnelIdleDrop{120000};
 };
 
 class AppServer {
@@ -49,6 +53,7 @@ public:
 
     // Every method handler this server has; tests may add their own before start().
     Dispatcher& dispatcher() { return m_dispatcher; }
+    CallbackTunnels& tunnels() { return m_tunnels; }
 
     // Binds both ports and starts serving; raises vk::Error when a port cannot be bound.
     void start();
@@ -69,6 +74,7 @@ private:
     ServerOptions m_options;
     Dispatcher m_dispatcher;
     SessionTable m_sessions;
+    CallbackTunnels m_tunnels;
     std::unique_ptr<httplib::Server> m_api;
     std::unique_ptr<httplib::Server> m_web;
     std::thread m_apiThread;

@@ -2,11 +2,14 @@
 
 #include "admin.h"
 #include "appserver.h"
+#include "content.h"
+#include "notifier.h"
 #include "orders/orderdesk.h"
 #include "orders/orderstate.h"
 #include "payments.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
+#include "store/store.h"
 
 #include "core/errors.h"
 #include "core/numberformat.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QGuiApplication>
+#include <QJsonValue>
 #include <QLocale>
 #include <QTextStream>
 
@@ -41,6 +45,18 @@ void err(const QString& line) {
 QCommandLineOption dbOption() {
     return {QStringLiteral("db"), QStringLiteral("Veritabanı dosyası (varsayılan: velkor.db)."),
             QStringLiteral("path"), QStringLiteral("velkor.db")};
+}
+
+QCommandLineOption serverOption() {
+    return {QStringLiteral("server"),
+            QStringLiteral("Bildirilecek sunucu, HOST:KAPI (varsayılan: serve komutunun "
+                           "veritabanına yazdığı adres)."),
+            QStringLiteral("host:port")};
+}
+
+QString settingValue(Store& store, const QString& key) {
+    Sql q(store, QStringLiteral("SELECT deger FROM ayar WHERE anahtar = ?"), {key});
+    return q.exec().scalar().toString();
 }
 
 std::unique_ptr<SqliteStore> openStore(const QCommandLineParser& p) {
@@ -100,6 +116,7 @@ int serve(QCommandLineParser& p, const QStringList& args) {
     o.requestLog = !p.isSet(QStringLiteral("quiet"));
     AppServer server(*store, o);
     server.start();
+    recordServerAddress(*store, o.bind, server.port());
     err(QStringLiteral("velkor-appserver: metotlar %1:%2, web %1:%3, veritabanı %4")
             .arg(o.bind)
             .arg(server.port())
@@ -234,15 +251,19 @@ int settings(QCommandLineParser& p, const QStringList& args) {
                             QStringLiteral("[key]"));
     p.addPositionalArgument(QStringLiteral("value"), QStringLiteral("Değer."),
                             QStringLiteral("[value]"));
-    p.addOption(dbOption());
+    p.addOptions({dbOption(), serverOption()});
     p.process(args);
     const QStringList pos = p.positionalArguments();
     auto store = openStore(p);
     if (pos.value(0) == u"list") {
         listSettings(*store, out());
     } else if (pos.value(0) == u"set" && pos.size() == 3) {
+        const bool shown = pos[1] == u"kayan_yazi"; // the clients show it: they are notified
+        const QString before = shown ? settingValue(*store, pos[1]) : QString();
         setSetting(*store, pos[1], pos[2]);
         out() << "Kaydedildi.\n";
+        if (shown && before != pos[2])
+            out() << notifyAfterChange(*store, p.value(QStringLiteral("server"))) << '\n';
     } else {
         p.showHelp(2);
     }
@@ -360,6 +381,82 @@ int payment(QCommandLineParser& p, const QStringList& args) {
     return 0;
 }
 
+int notify(QCommandLineParser& p, const QStringList& args) {
+    p.setApplicationDescription(QStringLiteral(
+        "Çalışan bütün istemcilere bildirim gönderir; istemciler açılış yüklemesini yeniler.\n"
+        "Sunucu, serve komutunun veritabanına yazdığı adreste aranır (--server ile değişir)."));
+    p.addPositionalArgument(QStringLiteral("text"), QStringLiteral("Bildirimin metni."),
+                            QStringLiteral("[text]"));
+    p.addOptions({dbOption(), serverOption()});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() > 1)
+        p.showHelp(2);
+    auto store = openStore(p);
+    notifyClients(serverToNotify(*store, p.value(QStringLiteral("server"))),
+                  QJsonValue(pos.value(0)));
+    out() << "Bildirim gönderildi.\n";
+    return 0;
+}
+
+int content(QCommandLineParser& p, const QStringList& args) {
+    p.setApplicationDescription(QStringLiteral(
+        "Yayımlanan içerik; her değişiklik çalışan istemcilere bildirilir:\n"
+        "  banner set header|top|bottom FILE   header: GIF/PNG/JPEG/BMP, top: GIF, bottom: BMP\n"
+        "  banner clear header|top|bottom\n"
+        "  advert add FILE [--title T] [--link L] | remove NO | list       açılış reklamları\n"
+        "  announcement add FILE [--title T] [--link L] | remove NO | list duyurular\n"
+        "Reklam ve duyuru resimleri JPEG olmalı (600x400 ve 605x405 alanda gösterilir). "
+        "Bağlantı: #KAMPANYA#, #YENİ# ya da bir arama metni."));
+    p.addPositionalArgument(QStringLiteral("what"),
+                            QStringLiteral("banner | advert | announcement"));
+    p.addPositionalArgument(QStringLiteral("args"), QStringLiteral("Komutun değerleri."),
+                            QStringLiteral("[args...]"));
+    p.addOptions(
+        {dbOption(),
+         serverOption(),
+         {QStringLiteral("title"), QStringLiteral("Başlık."), QStringLiteral("text")},
+         {QStringLiteral("link"), QStringLiteral("Bağlantı metni."), QStringLiteral("text")}});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    const QString what = pos.value(0);
+    const QString action = pos.value(1);
+    auto store = openStore(p);
+    bool changed = false;
+    if (what == u"banner" && action == u"set" && pos.size() == 4) {
+        setBanner(*store, bannerPlaceNamed(pos[2]), readPictureFile(pos[3]));
+        out() << "Banner kaydedildi.\n";
+        changed = true;
+    } else if (what == u"banner" && action == u"clear" && pos.size() == 3) {
+        changed = clearBanner(*store, bannerPlaceNamed(pos[2]));
+        out() << (changed ? "Banner kaldırıldı.\n" : "Bu yerde gösterilen banner yok.\n");
+    } else if (what == u"advert" || what == u"announcement") {
+        const ContentKind kind =
+            what == u"advert" ? ContentKind::Advert : ContentKind::Announcement;
+        if (action == u"add" && pos.size() == 3) {
+            const int no =
+                addContent(*store, kind, readPictureFile(pos[2]), p.value(QStringLiteral("title")),
+                           p.value(QStringLiteral("link")));
+            out() << "Kaydedildi, numarası " << no << ".\n";
+            changed = true;
+        } else if (action == u"remove" && pos.size() == 3) {
+            if (!removeContent(*store, kind, positionalNumber(pos[2], QStringLiteral("No"))))
+                throw vk::Error(QStringLiteral("Bu numarada kayıt yok: %1").arg(pos[2]));
+            out() << "Silindi.\n";
+            changed = true;
+        } else if (action == u"list" && pos.size() == 2) {
+            listContent(*store, kind, out());
+        } else {
+            p.showHelp(2);
+        }
+    } else {
+        p.showHelp(2);
+    }
+    if (changed)
+        out() << notifyAfterChange(*store, p.value(QStringLiteral("server"))) << '\n';
+    return 0;
+}
+
 int machineId(QCommandLineParser& p, const QStringList& args) {
     p.setApplicationDescription(
         QStringLiteral("Bu bilgisayarın istemcinin hesapladığı kimliğini yazar."));
@@ -384,6 +481,8 @@ const Command kCommands[] = {
     {"order", "siparişler (list, advance, deliver)", order},
     {"payment", "bayiden tahsilat yazar (add CARINO TUTAR [--card])", payment},
     {"machine-id", "bu bilgisayarın kimliği", machineId},
+    {"notify", "çalışan istemcilere bildirim gönderir [TEXT]", notify},
+    {"content", "banner, açılış reklamı ve duyurular (bildirir)", content},
 };
 
 void usage(FILE* to) {

@@ -11,6 +11,7 @@
 #include "catalogue/stocklist.h"
 #include "common/deployment.h"
 #include "common/programend.h"
+#include "core/callbackchannel.h"
 #include "core/dialogs.h"
 #include "core/useraction.h"
 #include "core/workstation.h"
@@ -87,6 +88,7 @@ TForm1::TForm1() {
 
 // The pages hold on to the session and the basket: they go first.
 TForm1::~TForm1() {
+    m_channel.reset(); // no notification comes to a window being taken apart
     delete takeCentralWidget();
 }
 
@@ -476,7 +478,15 @@ bool TForm1::FormCreate() {
     if (!GirisYap())
         return false;
     startStartupLoad();
+    startCallbackChannel();
     return true;
+}
+
+void TForm1::startCallbackChannel() {
+    m_channel = std::make_unique<vk::CallbackChannel>(m_session.bagc());
+    connect(m_channel.get(), &vk::CallbackChannel::notification, this,
+            [this] { startStartupLoad(); });
+    m_channel->start();
 }
 
 bool TForm1::GirisYap() {

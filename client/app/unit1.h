@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class BasketPage;
 class AnnouncementsPage;
@@ -31,6 +32,7 @@ class QToolButton;
 
 namespace vk {
 class BusyIndicator;
+class CallbackChannel;
 class Marquee;
 class TabControl;
 } // namespace vk
@@ -131,6 +133,9 @@ private:
     // The start-up load's steps, run one after another off the UI thread.
     QList<std::function<void()>> startupSteps();
     void startupLoadFinished();
+    // The server's notifications: listened for from the login on, each one refreshes the window.
+    void startCallbackChannel();
+    std::unique_ptr<vk::CallbackChannel> m_channel;
 
     vk::Session m_session;
     vk::Basket m_basketData{m_session};

@@ -116,6 +116,8 @@ int ServerConnection::port() const {
 }
 
 void ServerConnection::Open() {
+    if (m_interrupted)
+        throw ConnectionError(QStringLiteral("istek yarıda kesildi"));
     if (m_link)
         return;
     const QString host = hostName().trimmed();
@@ -141,11 +143,26 @@ void ServerConnection::Open() {
     if (!link->connectNow(err))
         throw ConnectionError(QStringLiteral("Sunucuya bağlanılamadı (%1): %2")
                                   .arg(where, describe(err, Abort::None)));
+    std::lock_guard<std::mutex> guard(m_linkMutex);
     m_link = std::move(link);
+    if (m_interrupted)
+        m_link->stop();
 }
 
 void ServerConnection::Close() {
+    dropLink();
+}
+
+void ServerConnection::dropLink() {
+    std::lock_guard<std::mutex> guard(m_linkMutex);
     m_link.reset();
+}
+
+void ServerConnection::interrupt() {
+    std::lock_guard<std::mutex> guard(m_linkMutex);
+    m_interrupted = true;
+    if (m_link)
+        m_link->stop();
 }
 
 bool ServerConnection::Connected() const {
@@ -182,20 +199,33 @@ QByteArray ServerConnection::sessionId() const {
 }
 
 HttpReply ServerConnection::post(const QByteArray& path, const QByteArray& body) {
+    return request("POST", path, body);
+}
+
+HttpReply ServerConnection::get(const QByteArray& path) {
+    return request("GET", path, QByteArray());
+}
+
+HttpReply ServerConnection::request(const char* method, const QByteArray& path,
+                                    const QByteArray& body) {
     const QString key = sessionKey();
     const QByteArray session = m_sessions->get(key);
-    HttpReply reply = send(path, body, key, session);
+    HttpReply reply = send(method, path, body, key, session);
     if (!session.isEmpty() && reply.status == 403 && reply.body.contains("SessionExpired")) {
         m_sessions->drop(key, session);
-        reply = send(path, body, key, QByteArray());
+        reply = send(method, path, body, key, QByteArray());
     }
     return reply;
 }
 
-HttpReply ServerConnection::send(const QByteArray& path, const QByteArray& body,
+HttpReply ServerConnection::send(const char* method, const QByteArray& path, const QByteArray& body,
                                  const QString& sessionKey, const QByteArray& session) {
     if (!m_link)
         throw ConnectionError(QStringLiteral("Sunucu bağlantısı açık değil"));
+    if (m_interrupted) {
+        dropLink();
+        throw ConnectionError(QStringLiteral("istek yarıda kesildi"));
+    }
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_callTimeoutMs);
@@ -203,12 +233,13 @@ HttpReply ServerConnection::send(const QByteArray& path, const QByteArray& body,
     QByteArray replyBody;
 
     httplib::Request req;
-    req.method = "POST";
+    req.method = method;
     req.path = path.toStdString();
     req.set_header("Accept", "application/json");
     static const std::string agent = "VelkorB2B/" + std::to_string(kClientVersion);
     req.set_header("User-Agent", agent);
-    req.set_header("Content-Type", "text/plain;charset=UTF-8");
+    if (req.method != "GET")
+        req.set_header("Content-Type", "text/plain;charset=UTF-8");
     if (!session.isEmpty())
         req.set_header("Pragma", "dssession=" + session.toStdString());
     req.body.assign(body.constData(), static_cast<size_t>(body.size()));
@@ -230,7 +261,7 @@ HttpReply ServerConnection::send(const QByteArray& path, const QByteArray& body,
     bool sent = false;
     runBlocking([&] { sent = m_link->send(req, res, err); });
     if (!sent) {
-        m_link.reset(); // a broken link is not reused
+        dropLink(); // a broken link is not reused
         throw ConnectionError(describe(err, abort));
     }
     const auto [first, last] = res.headers.equal_range("Pragma");

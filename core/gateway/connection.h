@@ -12,7 +12,9 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace vk {
 
@@ -74,6 +76,12 @@ public:
     // carry the request or breaks before the whole reply arrived raises ConnectionError. When the
     // server no longer knows the session sent with it, the call is made once more without one.
     HttpReply post(const QByteArray& path, const QByteArray& body);
+    // The same as a GET without a body.
+    HttpReply get(const QByteArray& path);
+
+    // From any thread: the call in progress fails at once with ConnectionError, and so does
+    // every later Open and call of this connection.
+    void interrupt();
 
     // The session id sent with the next call; empty before a server gave one.
     QByteArray sessionId() const;
@@ -83,8 +91,10 @@ private:
 
     QString sessionKey() const;
     // One request, with the session id when there is one; keeps the id the reply names.
-    HttpReply send(const QByteArray& path, const QByteArray& body, const QString& sessionKey,
-                   const QByteArray& session);
+    HttpReply request(const char* method, const QByteArray& path, const QByteArray& body);
+    HttpReply send(const char* method, const QByteArray& path, const QByteArray& body,
+                   const QString& sessionKey, const QByteArray& session);
+    void dropLink();
 
     QString m_connectionName = QStringLiteral("DataSnapCONNECTION");
     QString m_driverName = QStringLiteral("DataSnap");
@@ -92,6 +102,8 @@ private:
     int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     int m_callTimeoutMs = kDefaultCallTimeoutMs;
     std::unique_ptr<Link> m_link;
+    std::mutex m_linkMutex; // m_link's replacement against interrupt()
+    std::atomic<bool> m_interrupted{false};
     std::shared_ptr<SessionIds> m_sessions;
 };
 

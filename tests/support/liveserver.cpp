@@ -21,13 +21,36 @@ LiveServer::LiveServer(int demoArticles) {
     } else {
         addSmallDataSet();
     }
+    startServer({});
+}
+
+LiveServer::LiveServer(const std::function<void(ServerOptions&)>& adjust) {
+    m_store = std::make_unique<SqliteStore>(m_dir.filePath(QStringLiteral("live.db")));
+    m_store->migrate();
+    addSmallDataSet();
+    startServer(adjust);
+}
+
+void LiveServer::startServer(const std::function<void(ServerOptions&)>& adjust) {
     QDir(m_dir.path()).mkdir(QStringLiteral("files"));
     ServerOptions o;
     o.port = 0;
     o.webPort = 0;
     o.requestLog = qEnvironmentVariableIsSet("VK_TEST_LOG");
     o.filesDir = filesDir();
+    if (adjust)
+        adjust(o);
     m_server = std::make_unique<AppServer>(*m_store, o);
+    m_server->start();
+    m_options = o;
+    m_options.port = m_server->port();
+    m_options.webPort = m_server->webPort();
+}
+
+void LiveServer::restart() {
+    m_server->stop();
+    m_server.reset();
+    m_server = std::make_unique<AppServer>(*m_store, m_options);
     m_server->start();
 }
 

@@ -21,6 +21,11 @@ public:
     // With demoArticles > 0 the database holds the demo data set (needs a QGuiApplication)
     // instead of the small one.
     explicit LiveServer(int demoArticles = 0);
+    // The small data set on a server whose options the function adjusts first.
+    explicit LiveServer(const std::function<void(vk::server::ServerOptions&)>& adjust);
+    // Stops the server and starts a new one on the same ports and database.
+    void restart();
+    vk::server::AppServer& server() { return *m_server; }
     ~LiveServer();
 
     int port() const { return m_server->port(); }
@@ -35,10 +40,12 @@ public:
 
 private:
     void addSmallDataSet();
+    void startServer(const std::function<void(vk::server::ServerOptions&)>& adjust);
 
     QTemporaryDir m_dir;
     std::unique_ptr<vk::server::SqliteStore> m_store;
     std::unique_ptr<vk::server::AppServer> m_server;
+    vk::server::ServerOptions m_options;
 };
 
 // The text of the server error a call raises; empty when it raises none.
