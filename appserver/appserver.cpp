@@ -227,6 +227,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerReportHandlers(dispatcher);
     registerBalanceHandlers(dispatcher);
     registerSalesReportHandlers(dispatcher);
+    registerPromotionHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -29,6 +29,9 @@ void registerReportHandlers(Dispatcher& d);
 void registerBalanceHandlers(Dispatcher& d);
 // RaporAlinanSiparisler, RaporEnCokSatilanStoklar
 void registerSalesReportHandlers(Dispatcher& d);
+// KayanYaziGetir, BannerResimVer, BannerResimVer2, BannerResimVer3, AcilisReklamAdet,
+// AcilisREklamVer, BalonGetir
+void registerPromotionHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;
