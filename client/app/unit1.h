@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/usertype.h"
 
+#include <QFuture>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -26,6 +27,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QMovie;
+struct BalloonCaptions;
 
 namespace vk {
 class BusyIndicator;
@@ -47,8 +50,22 @@ public:
     void AnaBilgiAl();
     void BaskaCariSec(); // "Başka Cari Seç"
     void AcilisReklamGoster();
-    void startStartupLoad();
+    void startStartupLoad(); // the first refresh()
     bool startupLoadRunning() const { return m_startupRunning; }
+
+    // The header labels and the promotional loaders in their order, in the background (controls
+    // change on the UI thread), then the opening adverts. A refresh asked for while one runs
+    // follows it: each call gives one complete refresh, in order, never two at once.
+    void refresh();
+    int refreshesDone() const { return m_refreshesDone; }
+
+    // What the loaders change, on the UI thread.
+    void KayanYaziYukle(const QString& text);      // the scrolling text
+    void BannerREsimAl(const QByteArray& picture);    // header; empty: no banner
+    void BannerREsimAlUst(const QByteArray& picture); // top strip; empty: no banner
+    void BannerREsimAlAlt(const QByteArray& picture); // bottom ticker; empty: no banner
+    void AcilisReklamAdetAl(int count);
+    void BalonYaz(const BalloonCaptions& captions);
 
     // What every page shares: the login record and the connection, and the basket.
     vk::Session& session() { return m_session; }
@@ -103,7 +120,7 @@ public:
 
     // Bottom.
     QWidget* Panel5;
-    QLabel* RealTimeMarquee1; // the picture ticker, hidden until a bottom banner arrives
+    vk::Marquee* RealTimeMarquee1; // the picture ticker, hidden until a bottom banner arrives
     vk::Marquee* kayanyazi;
 
 protected:
@@ -126,6 +143,13 @@ private:
     // The start-up load's steps, run one after another off the UI thread.
     QList<std::function<void()>> startupSteps();
     void startupLoadFinished();
+    void startRefresh();
+
+    QFuture<void> m_refreshTask;
+    int m_refreshesPending = 0;
+    int m_refreshesDone = 0;
+    QMovie* m_headerMovie = nullptr;
+    QMovie* m_stripMovie = nullptr;
 
     vk::Session m_session;
     vk::Basket m_basketData{m_session};
