@@ -6,6 +6,8 @@
 #include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
+#include "catalogue/acilisreklamu.h"
+#include "catalogue/advertlink.h"
 #include "catalogue/promotionrules.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
@@ -698,7 +700,27 @@ void TForm1::BalonYaz(const BalloonCaptions& captions) {
 void TForm1::AcilisReklamGoster() {
     if (_acilisadet == 0)
         return;
-    // The opening adverts window comes with the promotional content.
+    QString link;
+    {
+        Tacilisreklam adverts(m_session, this);
+        if (adverts.exec() != QDialog::Accepted)
+            return;
+        link = adverts.arama;
+    }
+    switch (linkTarget(link)) {
+    case LinkTarget::CampaignTab:
+        sPageControl1->setCurrentPage(skampanyali);
+        break;
+    case LinkTarget::NewTab:
+        sPageControl1->setCurrentPage(syeniler);
+        break;
+    case LinkTarget::Search:
+        araedit->setText(link);
+        emit searchBar->searchRequested(link); // as "Ara"
+        break;
+    case LinkTarget::Nothing:
+        break;
+    }
 }
 
 // "Başka Cari Seç": the representative chooses the dealer to act for. Whatever the window's

@@ -2,9 +2,12 @@
 // scrolling text as the loaders apply them, and the refresh against a live server.
 
 #include "liveserver.h"
+#include "nextmodal.h"
 #include "testdoubles.h"
 
 #include "app/unit1.h"
+#include "catalogue/acilisreklamu.h"
+#include "catalogue/advertlink.h"
 #include "catalogue/promotionrules.h"
 #include "common/countcaption.h"
 #include "seed/gifwriter.h"
@@ -14,7 +17,9 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -58,6 +63,19 @@ QString caption(TForm1& w, QWidget* page) {
 
 class PromotionTest : public QObject {
     Q_OBJECT
+
+    static void addAdverts(vk::test::LiveServer& server) {
+        vk::server::Store& store = server.store();
+        const QByteArray jpeg = imageBytes(QSize(600, 400), "JPEG");
+        store.write([&] {
+            Sql(store,
+                QStringLiteral("INSERT INTO reklam(tur, baslik, arama, resim, sira) VALUES"
+                               " (1, 'Birinci', '#YENİ#', ?, 1), (1, 'İkinci', ' ', ?, 2),"
+                               " (1, 'Üçüncü', 'FREN', ?, 3)"),
+                {jpeg, jpeg, jpeg})
+                .exec();
+        });
+    }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -133,6 +151,110 @@ private slots:
         w.KayanYaziYukle(QStringLiteral("  \n "));
         QCOMPARE(w.kayanyazi->itemCount(), 0);
         QVERIFY(w.kayanyazi->isActive());
+    }
+
+    // Three adverts: the counter, paging at both ends with the buttons and the arrow keys (which
+    // reach the window whatever has the focus), a click on a picture without a link.
+    void advertsPaging() {
+        vk::test::LiveServer server;
+        addAdverts(server);
+        vk::Session session;
+        session.bagc().setHostName(QStringLiteral("127.0.0.1"));
+        session.bagc().setPort(server.port());
+        Tacilisreklam w(session, nullptr);
+        w.show();
+        QTRY_VERIFY(!w.loading());
+        QCOMPARE(w.Label2->text(), QStringLiteral("1 / 3"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("Birinci"));
+        QCOMPARE(w.arama, QStringLiteral("#YENİ#"));
+        QVERIFY(w.cxImage1->pixmap().width() > 0);
+
+        QTest::keyClick(w.kapat, Qt::Key_Left); // nothing before the first
+        QVERIFY(!w.loading());
+        QCOMPARE(w.Label2->text(), QStringLiteral("1 / 3"));
+        QTest::keyClick(w.kapat, Qt::Key_Right);
+        QCOMPARE(w.Label2->text(), QStringLiteral("2 / 3"));
+        QTRY_VERIFY(!w.loading());
+        QCOMPARE(w.Label1->text(), QStringLiteral("İkinci"));
+        w.Button2Click();
+        QTRY_VERIFY(!w.loading());
+        QCOMPARE(w.Label2->text(), QStringLiteral("3 / 3"));
+        w.Button2Click(); // nothing after the last
+        QVERIFY(!w.loading());
+        QCOMPARE(w.Label2->text(), QStringLiteral("3 / 3"));
+        w.Button1Click();
+        QTRY_VERIFY(!w.loading());
+        QCOMPARE(w.Label2->text(), QStringLiteral("2 / 3"));
+        QVERIFY(w.isVisible());
+
+        QCOMPARE(w.arama, QStringLiteral(" ")); // blank after trimming
+        QTest::mouseClick(w.cxImage1, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(!w.isVisible());
+    }
+
+    // Any key but the arrows closes without action, a modifier alone too; a click on a picture
+    // with a link closes with OK.
+    void advertsClose_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("letter") << int(Qt::Key_A);
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift);
+        QTest::newRow("click with a link") << 0;
+    }
+    void advertsClose() {
+        QFETCH(int, key);
+        vk::test::LiveServer server;
+        addAdverts(server);
+        vk::Session session;
+        session.bagc().setHostName(QStringLiteral("127.0.0.1"));
+        session.bagc().setPort(server.port());
+        Tacilisreklam w(session, nullptr);
+        w.show();
+        QTRY_VERIFY(!w.loading());
+        if (key == 0)
+            QTest::mouseClick(w.cxImage1, Qt::LeftButton);
+        else
+            QTest::keyClick(w.Button2, Qt::Key(key));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(key == 0 ? QDialog::Accepted : QDialog::Rejected));
+    }
+
+    void linkTargets_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("target");
+        QTest::newRow("campaign") << "#KAMPANYA#" << int(LinkTarget::CampaignTab);
+        QTest::newRow("new") << "#YENİ#" << int(LinkTarget::NewTab);
+        QTest::newRow("campaign with spaces") << " #KAMPANYA# " << int(LinkTarget::Search);
+        QTest::newRow("part") << "FREN BALATASI" << int(LinkTarget::Search);
+        QTest::newRow("blank") << "  " << int(LinkTarget::Nothing);
+    }
+    void linkTargets() {
+        QFETCH(QString, link);
+        QFETCH(int, target);
+        QCOMPARE(int(linkTarget(link)), target);
+    }
+
+    // After a load with adverts the window offers them; a click on one with "#YENİ#" switches to
+    // the new-parts tab without searching.
+    void mainWindowFollowsTheLink() {
+        vk::test::LiveServer server;
+        addAdverts(server);
+        TForm1 w;
+        w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w.session().bagc().setPort(server.port());
+        w._acilisadet = 3;
+        bool shown = false;
+        vk::test::NextModal<Tacilisreklam> adverts([&](Tacilisreklam* a) {
+            shown = true;
+            QTRY_VERIFY(!a->loading());
+            QTest::mouseClick(a->cxImage1, Qt::LeftButton);
+        });
+        w.AcilisReklamGoster();
+        QVERIFY(shown);
+        QCOMPARE(w.sPageControl1->currentPage(), w.syeniler);
+        QCOMPARE(w.araedit->text(), QString());
     }
 
     // Against a live server: one refresh fills the ticker, the banners and the counters; two
