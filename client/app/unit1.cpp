@@ -222,6 +222,29 @@ void TForm1::resizeEvent(QResizeEvent* event) {
         m_header->setFixedHeight(compact ? kCompactHeaderHeight : kHeaderHeight);
         m_logo->setPixmap(vk::logoPixmap(compact ? QSize(200, 56) : QSize(250, 80)));
     }
+    fitBanners();
+}
+
+// The header banner as wide as its picture scaled to the header's height; the top strip as high
+// as its picture, scaled down on a window narrower than the picture rather than cut at the sides.
+void TForm1::fitBanners() {
+    if (m_headerMovie) {
+        QSize size = m_headerBannerSize;
+        const int room = (m_compactHeader ? kCompactHeaderHeight : kHeaderHeight) - 12;
+        if (size.height() > room)
+            size = size.scaled(size.width(), room, Qt::KeepAspectRatio);
+        if (m_headerMovie->scaledSize() != size)
+            m_headerMovie->setScaledSize(size);
+        GifResim1->setFixedSize(size);
+    }
+    if (m_stripMovie) {
+        QSize size = m_stripBannerSize;
+        if (width() > 0 && size.width() > width())
+            size = size.scaled(width(), size.height(), Qt::KeepAspectRatio);
+        if (m_stripMovie->scaledSize() != size)
+            m_stripMovie->setScaledSize(size);
+        RxGIFAnimator2->setFixedHeight(size.height());
+    }
 }
 
 QWidget* TForm1::buildHeader() {
@@ -630,18 +653,13 @@ void TForm1::BannerREsimAl(const QByteArray& picture) {
     QMovie* movie = movieOf(picture, this);
     if (!movie)
         return;
-    // As wide as the picture, scaled down proportionally to the header's height.
-    QSize size = movie->currentImage().size();
-    const int room = kHeaderHeight - 12;
-    if (size.height() > room)
-        size = size.scaled(size.width(), room, Qt::KeepAspectRatio);
-    movie->setScaledSize(size);
     if (m_headerMovie)
         m_headerMovie->stop();
+    m_headerBannerSize = movie->currentImage().size();
     GifResim1->setMovie(movie);
-    GifResim1->setFixedSize(size);
     delete m_headerMovie;
     m_headerMovie = movie;
+    fitBanners();
     movie->start();
 }
 
@@ -656,10 +674,11 @@ void TForm1::BannerREsimAlUst(const QByteArray& picture) {
     QMovie* movie = movieOf(picture, this, "gif");
     if (!movie)
         return;
+    m_stripBannerSize = movie->currentImage().size();
     RxGIFAnimator2->setMovie(movie);
-    RxGIFAnimator2->setFixedHeight(movie->currentImage().height());
     delete m_stripMovie;
     m_stripMovie = movie;
+    fitBanners();
     movie->start();
 }
 

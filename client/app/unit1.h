@@ -60,7 +60,7 @@ public:
     int refreshesDone() const { return m_refreshesDone; }
 
     // What the loaders change, on the UI thread.
-    void KayanYaziYukle(const QString& text);      // the scrolling text
+    void KayanYaziYukle(const QString& text);         // the scrolling text
     void BannerREsimAl(const QByteArray& picture);    // header; empty: no banner
     void BannerREsimAlUst(const QByteArray& picture); // top strip; empty: no banner
     void BannerREsimAlAlt(const QByteArray& picture); // bottom ticker; empty: no banner
@@ -150,6 +150,9 @@ private:
     int m_refreshesDone = 0;
     QMovie* m_headerMovie = nullptr;
     QMovie* m_stripMovie = nullptr;
+    QSize m_headerBannerSize; // the pictures' own sizes
+    QSize m_stripBannerSize;
+    void fitBanners();
 
     vk::Session m_session;
     vk::Basket m_basketData{m_session};

@@ -115,6 +115,7 @@ private slots:
     // no picture change nothing; size 0 collapses the top strip and resets the bottom area.
     void bannersApplied() {
         TForm1 w;
+        w.show();
         const QByteArray header = imageBytes(QSize(300, 90), "PNG");
         w.BannerREsimAl(header);
         QVERIFY(w.GifResim1->movie());
@@ -126,6 +127,12 @@ private slots:
 
         w.BannerREsimAlUst(gif(QSize(1200, 60)));
         QCOMPARE(w.RxGIFAnimator2->height(), 60);
+        w.resize(1024, 700); // narrower than the strip, short enough for the compact header
+        QCOMPARE(w.RxGIFAnimator2->height(), 51);
+        QCOMPARE(w.GifResim1->size(), QSize(200, 60));
+        w.resize(1280, 800);
+        QCOMPARE(w.RxGIFAnimator2->height(), 60);
+        QCOMPARE(w.GifResim1->size(), QSize(293, 88));
         w.BannerREsimAlUst(QByteArray("GIF89a\x01\x00", 8));
         QCOMPARE(w.RxGIFAnimator2->height(), 60);
         w.BannerREsimAlUst(QByteArray());
