@@ -1,5 +1,6 @@
-// Decoding a table reply of 10,000 rows x 40 mixed columns into an in-memory table, against a
-// bare QJsonDocument::fromJson of the same bytes. Prints rows per second and the ratio.
+// Decoding a table reply of 10,000 rows x 40 mixed columns into an in-memory table, against the
+// floors measured beside it on the same bytes: simdjson's bare parse with a visit of every value,
+// and QJsonDocument::fromJson alone; and the same decode with Qt's JSON alone. Prints the ratios.
 
 #include "core/gateway/memtable.h"
 #include "core/gateway/methodcatalogue.h"
@@ -9,6 +10,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+
+#include <simdjson.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,19 +109,49 @@ int main() {
         if (d.isNull())
             std::abort();
     });
-    vk::MemTable target;
-    const double full = medianMs(runs, [&] {
-        auto outputs = vk::decodeReply(spec, vk::HttpReply{200, {}, reply});
-        vk::loadFromDataPacket(target,
-                               vk::DataPacket(std::get<vk::TablePtr>(outputs.back().second)));
+    // The floor: simdjson parses the reply and every value is visited once.
+    size_t visited = 0;
+    const double simd = medianMs(runs, [&] {
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(reply.constData(), size_t(reply.size())).get(root))
+            std::abort();
+        auto visit = [&](auto&& self, simdjson::dom::element e) -> void {
+            ++visited;
+            simdjson::dom::array items;
+            simdjson::dom::object members;
+            if (!e.get_array().get(items)) {
+                for (simdjson::dom::element x : items)
+                    self(self, x);
+            } else if (!e.get_object().get(members)) {
+                for (simdjson::dom::key_value_pair m : members)
+                    self(self, m.value);
+            }
+        };
+        visit(visit, root);
     });
-    if (target.recordCount() != kRows || target.fieldCount() != 40)
-        std::abort();
+    auto decodeWith = [&](auto decode) {
+        vk::MemTable target;
+        const double ms = medianMs(runs, [&] {
+            auto outputs = decode(spec, vk::HttpReply{200, {}, reply});
+            vk::loadFromDataPacket(target,
+                                   vk::DataPacket(std::get<vk::TablePtr>(outputs.back().second)));
+        });
+        if (target.recordCount() != kRows || target.fieldCount() != 40)
+            std::abort();
+        return ms;
+    };
+    const double full = decodeWith(&vk::decodeReply);
+    const double qtOnly = decodeWith(&vk::decodeReplyWithQt);
 
-    std::printf("table reply: %d rows x 40 columns, %.1f MB\n", kRows, reply.size() / 1e6);
-    std::printf("QJsonDocument::fromJson only : %8.1f ms\n", bare);
-    std::printf("decode into MemTable         : %8.1f ms  (%.0f rows/s)\n", full,
+    std::printf("table reply: %d rows x 40 columns, %.1f MB, %zu values\n", kRows,
+                reply.size() / 1e6, visited / size_t(runs));
+    std::printf("simdjson parse + visit (floor) : %8.1f ms\n", simd);
+    std::printf("QJsonDocument::fromJson only   : %8.1f ms\n", bare);
+    std::printf("decode into MemTable           : %8.1f ms  (%.0f rows/s)\n", full,
                 kRows / (full / 1000));
-    std::printf("ratio decode / parse         : %8.2f  (target <= 3)\n", full / bare);
+    std::printf("the same with Qt's JSON alone  : %8.1f ms\n", qtOnly);
+    std::printf("ratio decode / simdjson floor  : %8.2f  (target <= 2)\n", full / simd);
+    std::printf("ratio decode / QJsonDocument   : %8.2f\n", full / bare);
     return 0;
 }

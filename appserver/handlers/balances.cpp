@@ -30,26 +30,12 @@ QString pieces(double n) {
     return QLocale(QLocale::Turkish).toString(n, 'g', 15);
 }
 
-// A type-1 representative acts only for the dealers assigned to him; type 2 for every dealer.
-void checkAssigned(Store& store, const Caller& caller, int carino) {
-    if (caller.type != 1)
-        return;
-    Sql q(store,
-          QStringLiteral("SELECT 1 FROM cari ca JOIN kullanici k ON k.satici_no = ca.satici_no"
-                         " WHERE ca.carino = ? AND k.sirano = ?"),
-          {carino, caller.user});
-    if (!q.exec().next())
-        refuse(QStringLiteral("Bu cari size bağlı değil; bakiyelerini göremez ve"
-                              " değiştiremezsiniz"));
-}
-
 // The open balances of the dealer, oldest order first. When the session knows the caller's
 // workstation, a dealer it may not act for is refused.
 void bakiyelerVer2(Call& c) {
     const int carino = c.get(arg::BakiyelerVer2::carino);
     if (!c.sessionWorkstation().isEmpty())
-        checkAssigned(c.store(), callerActingFor(c.store(), c.sessionWorkstation(), carino),
-                      carino);
+        callerActingFor(c.store(), c.sessionWorkstation(), carino);
     c.setResult(orderLines(c.store(), carino,
                            QStringLiteral("l.miktar - l.teslimedilen - l.iptal > 0"),
                            QStringLiteral("o.tarih, o.idno, l.stokhar_no"), {}));
@@ -85,7 +71,6 @@ BalanceLine balanceLine(Call& c, const TSonucBilgisi* k, int stokhar, int stokno
     l.teslim = q.value(3).toDouble();
     l.open = l.miktar - l.teslim - q.value(4).toDouble();
     l.caller = callerActingFor(c.store(), k, l.carino);
-    checkAssigned(c.store(), l.caller, l.carino);
     if (k->CARINO() != l.carino)
         refuse(QStringLiteral("Sipariş satırı seçili cariye ait değil."));
     if ((stokno != 0 && stokno != l.stokno) ||
