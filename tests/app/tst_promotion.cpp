@@ -1,6 +1,7 @@
 // The main window's promotional content: the tab counters of a counter row, the banners and the
 // scrolling text as the loaders apply them, and the refresh against a live server.
 
+#include "cannedserver.h"
 #include "liveserver.h"
 #include "nextmodal.h"
 #include "testdoubles.h"
@@ -262,6 +263,71 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(w.sPageControl1->currentPage(), w.syeniler);
         QCOMPARE(w.araedit->text(), QString());
+    }
+
+    // What another server may send: a header banner that comes short (the banner shown stays),
+    // a top strip of size 0, a bottom banner of 10 bytes, a ticker with unclosed and unknown
+    // tags, no adverts, a balance count with decimals; then an advert whose picture text is not
+    // hexadecimal (the page is not shown, nothing breaks).
+    void cannedServerInput() {
+        vk::test::CannedServer canned;
+        // A whole picture, announced one byte longer than it is.
+        const QByteArray picture = imageBytes(QSize(100, 30), "PNG");
+        QByteArray shortBanner = "{\"result\":[" + QByteArray::number(picture.size() + 1) + ",[";
+        for (int i = 0; i < picture.size(); ++i)
+            shortBanner += (i == 0 ? "" : ",") + QByteArray::number(quint8(picture[i]));
+        shortBanner += "]]}";
+        canned.reply(QStringLiteral("BannerResimVer"), shortBanner);
+        canned.reply(QStringLiteral("BannerResimVer2"), "{\"result\":[0,[]]}");
+        canned.reply(QStringLiteral("BannerResimVer3"),
+                     "{\"result\":[10,[66,77,1,2,3,4,5,6,7,8]]}");
+        canned.reply(
+            QStringLiteral("KayanYaziGetir"),
+            QStringLiteral("{\"result\":[\"<B>Açık <XYZ>etiket <FONT SIZE=+2>\"]}").toUtf8());
+        canned.reply(QStringLiteral("AcilisReklamAdet"), "{\"result\":[0]}");
+        const QByteArray intCol = ",6,0,0,0,4,0,0,false,false,0,false,false]";
+        canned.reply(QStringLiteral("BalonGetir"),
+                     "{\"result\":[{\"table\":[[\"SEPET\"" + intCol + ",[\"YENI\"" + intCol +
+                         ",[\"KAMP\"" + intCol + ",[\"DUYURU\"" + intCol +
+                         ",[\"BAKIYE\",7,4,0,0,8,0,0,false,false,0,false,false]],"
+                         "\"SEPET\":[4],\"YENI\":[0],\"KAMP\":[1],\"DUYURU\":[9],"
+                         "\"BAKIYE\":[2.5]}]}");
+        canned.reply(QStringLiteral("AcilisREklamVer"),
+                     "{\"result\":[{\"type\":\"mobilstokunit.TAcilisEkran\",\"id\":1,"
+                     "\"fields\":{\"FSiraNo\":1,\"FResim\":\"FFD8ZZ\",\"FBaslik\":\"Bozuk\","
+                     "\"FArama\":\"#YENİ#\"}}]}");
+
+        TForm1 w;
+        w.show();
+        w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w.session().bagc().setPort(canned.port());
+        vk::test::RecordingDialogs dialogs;
+        const QByteArray header = imageBytes(QSize(300, 90), "PNG");
+        w.BannerREsimAl(header);
+        QMovie* shown = w.GifResim1->movie();
+        w.BannerREsimAlUst(gif(QSize(800, 50)));
+        w.BannerREsimAlAlt(imageBytes(QSize(600, 36), "BMP"));
+
+        w.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(w.refreshesDone(), 1, 20000);
+        QCOMPARE(dialogs.requests.size(), 0);
+        QCOMPARE(w.GifResim1->movie(), shown);
+        QCOMPARE(w.RxGIFAnimator2->height(), 0);
+        QCOMPARE(w.Panel5->height(), 76);
+        QCOMPARE(w.kayanyazi->itemCount(), 1);
+        QCOMPARE(w._acilisadet, 0);
+        QCOMPARE(caption(w, w.sTabSheetduyuru), QStringLiteral("0=Duyurular"));
+        QCOMPARE(caption(w, w.ssepet), QStringLiteral("4=Sepet"));
+        QCOMPARE(caption(w, w.sTabbakiyeler), QStringLiteral("3=Bakiyeler"));
+
+        canned.reply(QStringLiteral("AcilisReklamAdet"), "{\"result\":[1]}");
+        Tacilisreklam adverts(w.session(), &w);
+        adverts.show();
+        QTRY_VERIFY(!adverts.loading());
+        QVERIFY(adverts.Button1->isEnabled());
+        QCOMPARE(adverts.Label1->text(), QString());
+        QCOMPARE(adverts.arama, QString());
+        QVERIFY(adverts.cxImage1->pixmap().isNull());
     }
 
     // Against a live server: one refresh fills the ticker, the banners and the counters; two
