@@ -124,7 +124,7 @@ private slots:
         QMovie* shown = w.GifResim1->movie();
         w.BannerREsimAl(QByteArray("not a picture"));
         w.BannerREsimAl(QByteArray());
-        QCOMPARE(w.GifResim1->movie(), shown);
+        QVERIFY(w.GifResim1->movie() == shown);
 
         w.BannerREsimAlUst(gif(QSize(1200, 60)));
         QCOMPARE(w.RxGIFAnimator2->height(), 60);
@@ -311,7 +311,8 @@ private slots:
         w.refresh();
         QTRY_COMPARE_WITH_TIMEOUT(w.refreshesDone(), 1, 20000);
         QCOMPARE(dialogs.requests.size(), 0);
-        QCOMPARE(w.GifResim1->movie(), shown);
+        QVERIFY(w.GifResim1->movie() == shown);
+        QCOMPARE(w.GifResim1->size(), QSize(293, 88));
         QCOMPARE(w.RxGIFAnimator2->height(), 0);
         QCOMPARE(w.Panel5->height(), 76);
         QCOMPARE(w.kayanyazi->itemCount(), 1);
