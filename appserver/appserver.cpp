@@ -228,6 +228,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerBalanceHandlers(dispatcher);
     registerSalesReportHandlers(dispatcher);
     registerPromotionHandlers(dispatcher);
+    registerPublishedListHandlers(dispatcher);
 }
 
 } // namespace vk::server

@@ -1,7 +1,7 @@
 #include "handlers/access.h"
 #include "handlers/handlers.h"
+#include "handlers/stockrows.h"
 
-#include "core/discount.h"
 #include "core/gateway/baglantiu.h"
 #include "core/searchtext.h"
 #include "dispatcher.h"
@@ -64,92 +64,21 @@ int rowLimit(Store& store) {
     return ok && n > 0 ? n : kDefaultRowLimit;
 }
 
-struct Column {
-    const char* name;
-    FieldType type;
-};
-
-constexpr Column kColumns[] = {
-    {"STOK_STOKNO", FieldType::Integer}, {"DURUM", FieldType::Integer},
-    {"OEM1", FieldType::String},         {"OEM2", FieldType::String},
-    {"OEM3", FieldType::String},         {"OEM4", FieldType::String},
-    {"OEMNO", FieldType::String},        {"BARKOD", FieldType::String},
-    {"ADI", FieldType::String},          {"DIGERADI", FieldType::String},
-    {"FINISHKOD", FieldType::String},    {"URETICIKODU", FieldType::String},
-    {"OZELKOD", FieldType::String},      {"DPKOD", FieldType::String},
-    {"PKOD", FieldType::String},         {"BARKOD_BARKODNO", FieldType::String},
-    {"MARKA", FieldType::String},        {"MODEL", FieldType::String},
-    {"ANAGRUP", FieldType::String},      {"BIRIM", FieldType::String},
-    {"RESIM", FieldType::Integer},       {"KALAN", FieldType::Float},
-    {"ALINANSIPARIS", FieldType::Float}, {"VERILENSIPARIS", FieldType::Float},
-    {"KDV", FieldType::Float},           {"LISTEFIYAT1", FieldType::Float},
-    {"KAMPFIYAT", FieldType::Float},     {"FIYAT", FieldType::Float},
-    {"IND1", FieldType::Float},          {"IND2", FieldType::Float},
-    {"IND3", FieldType::Float},          {"IND4", FieldType::Float},
-    {"INDIRIMYAZI", FieldType::String},  {"NETFIYAT", FieldType::Float},
-    {"KDVDAHIL", FieldType::Float},      {"Y", FieldType::Integer},
-    {"K", FieldType::Integer},
-};
-
-// The columns up to resimvar go out as they are read.
-constexpr int kPlainColumns = kResimvar + 1;
-
-TablePtr emptyResult() {
-    auto t = std::make_shared<TableData>();
-    for (const Column& c : kColumns)
-        t->fields.append(FieldDef::make(QString::fromLatin1(c.name), c.type));
-    t->columns.resize(std::size(kColumns));
-    return t;
-}
-
 void stokAraGetir(Call& c) {
     const TSonucBilgisi* bilgi = c.get(arg::StokAraGetir::bilgi);
     const Caller caller = callerActingFor(c.store(), bilgi, bilgi ? bilgi->CARINO() : 0);
-    TablePtr table = emptyResult();
+    StockRows rows(caller.discountClass, caller.seesCampaigns());
     std::optional<StockSearch> search = parseSearch(c.get(arg::StokAraGetir::kod));
     if (!search) {
-        c.setResult(table);
+        c.setResult(rows.table());
         return;
     }
     const int limit = rowLimit(c.store());
     search->limit = limit;
     search->discountClass = caller.discountClass;
-
-    std::vector<QVariantList>& col = table->columns;
-    for (QVariantList& column : col)
-        column.reserve(std::min(limit, 1024)); // spares the first regrowths of broad searches
-    qsizetype rows = 0;
-    const auto addRow = [&](const Row& row) {
-        for (int i = 0; i < kPlainColumns; ++i)
-            col[size_t(i)].append(row.value(i));
-        const double kdv = row.real(kKdv);
-        const Rates classRates = {row.real(kInd1), row.real(kInd2), row.real(kInd3),
-                                  row.real(kInd4)};
-        const ArticleTerms t =
-            articleTerms(row.real(kListefiyat), row.real(kKampfiyat), int(row.integer(kKampanya)),
-                         classRates, caller.seesCampaigns());
-        const LineAmounts one =
-            basketLineAmounts(1, t.price, kdv, t.rates[0], t.rates[1], t.rates[2], t.rates[3]);
-        int i = kPlainColumns;
-        col[size_t(i++)].append(row.real(kKalan));
-        col[size_t(i++)].append(row.real(kAlinansiparis));
-        col[size_t(i++)].append(row.real(kVerilensiparis));
-        col[size_t(i++)].append(kdv);
-        col[size_t(i++)].append(t.listPrice);
-        col[size_t(i++)].append(t.campaignPrice);
-        col[size_t(i++)].append(t.price);
-        for (double r : t.rates)
-            col[size_t(i++)].append(r);
-        col[size_t(i++)].append(discountText(t));
-        col[size_t(i++)].append(one.netTutar);
-        col[size_t(i++)].append(one.kdvDahilTutar);
-        col[size_t(i++)].append(int(row.integer(kYeni)));
-        col[size_t(i++)].append(t.campaign);
-        ++rows;
-    };
-    c.store().searchStock(*search, addRow);
-    table->rowCount = rows;
-    c.setResult(table);
+    rows.reserve(std::min(limit, 1024)); // spares the first regrowths of broad searches
+    c.store().searchStock(*search, [&](const Row& row) { rows.add(row); });
+    c.setResult(rows.table());
 }
 
 // The article's picture (a JPEG) and its size; none: no bytes and 0.

@@ -32,6 +32,8 @@ void registerSalesReportHandlers(Dispatcher& d);
 // KayanYaziGetir, BannerResimVer, BannerResimVer2, BannerResimVer3, AcilisReklamAdet,
 // AcilisREklamVer, BalonGetir
 void registerPromotionHandlers(Dispatcher& d);
+// YenilerVer2, KampanyaliVer2, AcilisEkranlarVer2
+void registerPublishedListHandlers(Dispatcher& d);
 
 // The client version the server expects, from the settings (6 when not set).
 class Store;

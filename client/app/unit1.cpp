@@ -7,8 +7,9 @@
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
 #include "catalogue/acilisreklamu.h"
-#include "catalogue/advertlink.h"
+#include "catalogue/linktarget.h"
 #include "catalogue/promotionrules.h"
+#include "catalogue/publishedlists.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "common/countcaption.h"
@@ -185,6 +186,43 @@ void TForm1::wirePages() {
     });
     connect(m_stockList, &StockListPage::balancesRequested, this, openBalances);
     connect(m_previousOrders->siparisBakiyeleri, &QAction::triggered, this, openBalances);
+    wirePublishedLists();
+}
+
+// The published lists load whenever their tab is shown, each with its busy indicator; an
+// announcement's link shows a tab or runs a search of its text.
+void TForm1::wirePublishedLists() {
+    connect(sPageControl1, &vk::TabControl::tabShown, this, [this](int index) {
+        QWidget* page = sPageControl1->page(index);
+        vk::runUserAction([&] {
+            if (page == syeniler)
+                m_newList->load();
+            else if (page == skampanyali)
+                m_campaignList->load();
+            else if (page == sTabSheetduyuru)
+                m_announcements->load();
+        });
+    });
+    auto turns = [](vk::BusyIndicator* indicator) {
+        return [indicator](bool loading) {
+            if (loading)
+                indicator->start();
+            else
+                indicator->stop();
+        };
+    };
+    connect(m_newList, &PublishedStockPage::loadingChanged, gifyeniler, turns(gifyeniler));
+    connect(m_campaignList, &PublishedStockPage::loadingChanged, gifkampanyali,
+            turns(gifkampanyali));
+    connect(m_announcements, &AnnouncementsPage::loadingChanged, gifduyuru, turns(gifduyuru));
+    connect(m_newList, &PublishedStockPage::countChanged, this,
+            [this](const QString& c) { setCountCaption(syeniler, c); });
+    connect(m_campaignList, &PublishedStockPage::countChanged, this,
+            [this](const QString& c) { setCountCaption(skampanyali, c); });
+    connect(m_announcements, &AnnouncementsPage::linkFollowed, this,
+            [this](LinkTarget target, const QString& text) {
+                vk::runUserAction([&] { followLink(target, text); });
+            });
 }
 
 void TForm1::sTabbakiyelerShow() {
@@ -382,6 +420,14 @@ void TForm1::buildTabs() {
             *p.member = m_previousOrders = new PreviousOrdersPage(m_session);
         else if (p.member == &sccariekstre)
             *p.member = m_statement = new CariEkstrePage(m_session);
+        else if (p.member == &syeniler)
+            *p.member = m_newList =
+                new PublishedStockPage(PublishedStockPage::Kind::New, m_session, m_basketData);
+        else if (p.member == &skampanyali)
+            *p.member = m_campaignList =
+                new PublishedStockPage(PublishedStockPage::Kind::Campaign, m_session, m_basketData);
+        else if (p.member == &sTabSheetduyuru)
+            *p.member = m_announcements = new AnnouncementsPage(m_session);
         else
             *p.member = new QWidget;
         (*p.member)->setObjectName(QString::fromLatin1(p.name));
@@ -482,6 +528,8 @@ void TForm1::applyUserType(const vk::UserType& type) {
     sPageControl1->setTabVisible(sPageControl1->indexOf(skampanyali), type.seesCampaigns());
     m_stockList->applyUserType(type);
     m_basket->applyUserType(type);
+    m_newList->applyUserType(type);
+    m_campaignList->applyUserType(type);
 }
 
 void TForm1::AnaBilgiAl() {
@@ -726,19 +774,18 @@ void TForm1::AcilisReklamGoster() {
             return;
         link = adverts.arama;
     }
-    switch (linkTarget(link)) {
-    case LinkTarget::CampaignTab:
+    followLink(linkTarget(link), link);
+}
+
+// An announcement's or an advert's link: the campaign or new-parts tab, or a search as by "Ara".
+void TForm1::followLink(LinkTarget target, const QString& text) {
+    if (target == LinkTarget::CampaignTab)
         sPageControl1->setCurrentPage(skampanyali);
-        break;
-    case LinkTarget::NewTab:
+    else if (target == LinkTarget::NewTab)
         sPageControl1->setCurrentPage(syeniler);
-        break;
-    case LinkTarget::Search:
-        araedit->setText(link);
-        emit searchBar->searchRequested(link); // as "Ara"
-        break;
-    case LinkTarget::Nothing:
-        break;
+    else if (target == LinkTarget::Search) {
+        araedit->setText(text);
+        searchBar->SpeedButton2Click();
     }
 }
 

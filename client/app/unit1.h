@@ -4,6 +4,7 @@
 // search bar, the nine tabs, the stock-state legend and the scrolling text at the bottom. Its
 // creation logs in, adapts the window to the user type and starts the start-up load.
 
+#include "catalogue/linktarget.h"
 #include "core/basket.h"
 #include "core/session.h"
 #include "core/usertype.h"
@@ -15,10 +16,12 @@
 #include <functional>
 
 class BasketPage;
+class AnnouncementsPage;
 class CariEkstrePage;
 class Tbakiyesiparisler;
 class PaymentPage;
 class PreviousOrdersPage;
+class PublishedStockPage;
 class SearchBar;
 class StockListPage;
 class QAction;
@@ -77,6 +80,9 @@ public:
     // The order lines window for the article (0: every article), over this window.
     void SiparisHareketleriAc(int stokno);
     CariEkstrePage* statementPage() const { return m_statement; }
+    PublishedStockPage* newListPage() const { return m_newList; }
+    PublishedStockPage* campaignListPage() const { return m_campaignList; }
+    AnnouncementsPage* announcementsPage() const { return m_announcements; }
 
     int _acilisadet = 0;
 
@@ -153,6 +159,7 @@ private:
     QSize m_headerBannerSize; // the pictures' own sizes
     QSize m_stripBannerSize;
     void fitBanners();
+    void followLink(LinkTarget target, const QString& text);
 
     vk::Session m_session;
     vk::Basket m_basketData{m_session};
@@ -165,6 +172,11 @@ private:
     PaymentPage* m_payment = nullptr;
     PreviousOrdersPage* m_previousOrders = nullptr;
     CariEkstrePage* m_statement = nullptr;
+    // What the distributor publishes: "Yeni Stoklar", "Kampanyalı Stoklar", "Duyurular".
+    PublishedStockPage* m_newList = nullptr;
+    PublishedStockPage* m_campaignList = nullptr;
+    AnnouncementsPage* m_announcements = nullptr;
+    void wirePublishedLists();
     // The balances window of the tab "Bakiyeler", only while the tab is shown.
     QPointer<Tbakiyesiparisler> benimbakiyesiparisler;
     void sTabbakiyelerShow();

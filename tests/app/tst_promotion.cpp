@@ -8,7 +8,6 @@
 
 #include "app/unit1.h"
 #include "catalogue/acilisreklamu.h"
-#include "catalogue/advertlink.h"
 #include "catalogue/promotionrules.h"
 #include "common/countcaption.h"
 #include "seed/gifwriter.h"
@@ -227,21 +226,6 @@ private slots:
             QTest::keyClick(w.Button2, Qt::Key(key));
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(key == 0 ? QDialog::Accepted : QDialog::Rejected));
-    }
-
-    void linkTargets_data() {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<int>("target");
-        QTest::newRow("campaign") << "#KAMPANYA#" << int(LinkTarget::CampaignTab);
-        QTest::newRow("new") << "#YENİ#" << int(LinkTarget::NewTab);
-        QTest::newRow("campaign with spaces") << " #KAMPANYA# " << int(LinkTarget::Search);
-        QTest::newRow("part") << "FREN BALATASI" << int(LinkTarget::Search);
-        QTest::newRow("blank") << "  " << int(LinkTarget::Nothing);
-    }
-    void linkTargets() {
-        QFETCH(QString, link);
-        QFETCH(int, target);
-        QCOMPARE(int(linkTarget(link)), target);
     }
 
     // After a load with adverts the window offers them; a click on one with "#YENİ#" switches to

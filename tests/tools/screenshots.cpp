@@ -19,6 +19,7 @@
 #include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "catalogue/acilisreklamu.h"
+#include "catalogue/publishedlists.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
 #include "core/gateway/proxim.h"
@@ -195,6 +196,24 @@ void shootPromotions(TForm1& w, const QString& out, const QString& tag) {
     save(w, out, tag + QStringLiteral("-banner"));
 }
 
+// The published lists: "Yeni Stoklar", "Kampanyalı Stoklar" (when the user has it) and
+// "Duyurular", each once its load is over.
+void shootPublishedLists(TForm1& w, const QString& out, const QString& tag) {
+    const int campaignTab = w.sPageControl1->indexOf(w.skampanyali);
+    w.sPageControl1->setCurrentPage(w.syeniler);
+    waitFor([&] { return !w.newListPage()->loading(); });
+    save(w, out, tag + QStringLiteral("-yeniler"));
+    if (w.sPageControl1->isTabVisible(campaignTab)) {
+        w.sPageControl1->setCurrentPage(w.skampanyali);
+        waitFor([&] { return !w.campaignListPage()->loading(); });
+        save(w, out, tag + QStringLiteral("-kampanyali"));
+    }
+    w.sPageControl1->setCurrentPage(w.sTabSheetduyuru);
+    waitFor([&] { return !w.announcementsPage()->loading(); });
+    save(w, out, tag + QStringLiteral("-duyurular"));
+    w.sPageControl1->setCurrentPage(w.sstoklistesi);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -295,6 +314,7 @@ int main(int argc, char** argv) {
             if (QString::fromLatin1(u.name) == QStringLiteral("TEMSILCI"))
                 shootReports(w, out, tag, size);
             shootPromotions(w, out, tag);
+            shootPublishedLists(w, out, tag);
         }
     }
     return 0;
