@@ -233,6 +233,7 @@ void registerHandlers(Dispatcher& dispatcher) {
     registerReportHandlers(dispatcher);
     registerBalanceHandlers(dispatcher);
     registerSalesReportHandlers(dispatcher);
+    registerPromotionHandlers(dispatcher);
     registerPublishedListHandlers(dispatcher);
 }
 

@@ -29,6 +29,9 @@ void registerReportHandlers(Dispatcher& d);
 void registerBalanceHandlers(Dispatcher& d);
 // RaporAlinanSiparisler, RaporEnCokSatilanStoklar
 void registerSalesReportHandlers(Dispatcher& d);
+// KayanYaziGetir, BannerResimVer, BannerResimVer2, BannerResimVer3, AcilisReklamAdet,
+// AcilisREklamVer, BalonGetir
+void registerPromotionHandlers(Dispatcher& d);
 // YenilerVer2, KampanyaliVer2, AcilisEkranlarVer2
 void registerPublishedListHandlers(Dispatcher& d);
 

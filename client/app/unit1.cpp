@@ -6,9 +6,13 @@
 #include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
 #include "basket/sanalpos.h"
+#include "catalogue/acilisreklamu.h"
+#include "catalogue/linktarget.h"
+#include "catalogue/promotionrules.h"
 #include "catalogue/publishedlists.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
+#include "common/countcaption.h"
 #include "common/deployment.h"
 #include "common/programend.h"
 #include "core/callbackchannel.h"
@@ -28,15 +32,18 @@
 #include "widgets/tabcontrol.h"
 #include "widgets/task.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMovie>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -71,6 +78,8 @@ TForm1::TForm1() {
     RxGIFAnimator2 = new QLabel(central);
     RxGIFAnimator2->setAlignment(Qt::AlignCenter);
     RxGIFAnimator2->setFixedHeight(0);
+    // A strip wider than the screen is cut at both sides, never widens the window.
+    RxGIFAnimator2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(RxGIFAnimator2);
 
     layout->addWidget(buildSearchBar());
@@ -89,6 +98,8 @@ TForm1::TForm1() {
 // The pages hold on to the session and the basket: they go first.
 TForm1::~TForm1() {
     m_channel.reset(); // no notification comes to a window being taken apart
+    // A running refresh posts to this window: it ends before the window goes.
+    m_refreshTask.waitForFinished();
     delete takeCentralWidget();
 }
 
@@ -212,16 +223,7 @@ void TForm1::wirePublishedLists() {
             [this](const QString& c) { setCountCaption(skampanyali, c); });
     connect(m_announcements, &AnnouncementsPage::linkFollowed, this,
             [this](LinkTarget target, const QString& text) {
-                vk::runUserAction([&] {
-                    if (target == LinkTarget::CampaignTab)
-                        sPageControl1->setCurrentPage(skampanyali);
-                    else if (target == LinkTarget::NewTab)
-                        sPageControl1->setCurrentPage(syeniler);
-                    else if (target == LinkTarget::Search) {
-                        araedit->setText(text);
-                        searchBar->SpeedButton2Click();
-                    }
-                });
+                vk::runUserAction([&] { followLink(target, text); });
             });
 }
 
@@ -259,6 +261,29 @@ void TForm1::resizeEvent(QResizeEvent* event) {
         m_compactHeader = compact;
         m_header->setFixedHeight(compact ? kCompactHeaderHeight : kHeaderHeight);
         m_logo->setPixmap(vk::logoPixmap(compact ? QSize(200, 56) : QSize(250, 80)));
+    }
+    fitBanners();
+}
+
+// The header banner as wide as its picture scaled to the header's height; the top strip as high
+// as its picture, scaled down on a window narrower than the picture rather than cut at the sides.
+void TForm1::fitBanners() {
+    if (m_headerMovie) {
+        QSize size = m_headerBannerSize;
+        const int room = (m_compactHeader ? kCompactHeaderHeight : kHeaderHeight) - 12;
+        if (size.height() > room)
+            size = size.scaled(size.width(), room, Qt::KeepAspectRatio);
+        if (m_headerMovie->scaledSize() != size)
+            m_headerMovie->setScaledSize(size);
+        GifResim1->setFixedSize(size);
+    }
+    if (m_stripMovie) {
+        QSize size = m_stripBannerSize;
+        if (width() > 0 && size.width() > width())
+            size = size.scaled(width(), size.height(), Qt::KeepAspectRatio);
+        if (m_stripMovie->scaledSize() != size)
+            m_stripMovie->setScaledSize(size);
+        RxGIFAnimator2->setFixedHeight(size.height());
     }
 }
 
@@ -450,7 +475,7 @@ QWidget* TForm1::buildBottom() {
     auto* column = new QVBoxLayout(Panel5);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    RealTimeMarquee1 = new QLabel(Panel5);
+    RealTimeMarquee1 = new vk::Marquee(Panel5);
     RealTimeMarquee1->setVisible(false);
     column->addWidget(RealTimeMarquee1);
     kayanyazi = new vk::Marquee(Panel5);
@@ -484,8 +509,7 @@ bool TForm1::FormCreate() {
 
 void TForm1::startCallbackChannel() {
     m_channel = std::make_unique<vk::CallbackChannel>(m_session.bagc());
-    connect(m_channel.get(), &vk::CallbackChannel::notification, this,
-            [this] { startStartupLoad(); });
+    connect(m_channel.get(), &vk::CallbackChannel::notification, this, [this] { refresh(); });
     m_channel->start();
 }
 
@@ -525,31 +549,123 @@ void TForm1::AnaBilgiAl() {
                        QStringLiteral(" email: ") + sbilgi.SaticiMail());
 }
 
+namespace {
+
+// One loader's call on its own connection clone; false when the server could not be reached.
+// An error of the call itself is dropped: the part of the window stays as it was.
+template <class Call> bool loaderCall(vk::ServerConnection& connection, Call&& call) {
+    try {
+        return vk::Session::callOn(connection, std::forward<Call>(call),
+                                   vk::ConnectFailure::Silent);
+    } catch (...) {
+        return true;
+    }
+}
+
+} // namespace
+
 QList<std::function<void()>> TForm1::startupSteps() {
+    // The clones are made here, on the UI thread; each step posts its result to the window, in
+    // order, and the completion step comes after them all.
+    auto conn = [this] { return m_session.clone(); };
+    auto post = [this](auto&& f) {
+        QMetaObject::invokeMethod(this, std::forward<decltype(f)>(f), Qt::QueuedConnection);
+    };
+    // The connection message once per refresh, not once per loader.
+    auto unreachable = std::make_shared<bool>(false);
+    auto report = [post, unreachable] {
+        if (*unreachable)
+            return;
+        *unreachable = true;
+        post([] {
+            ShowDialog(vk::kConnectionFailedMessage, vk::DialogKind::Error, vk::DialogButton::OK,
+                       vk::DialogButton::OK);
+        });
+    };
+    using BannerCall = vk::ByteStream* (TServerMethods1Client::*)(qint64&);
+    using Apply = void (TForm1::*)(const QByteArray&);
+    auto banner = [this, conn, post, report](BannerCall method, Apply apply) {
+        return [this, c = conn(), post, report, method, apply] {
+            std::optional<QByteArray> bytes;
+            if (!loaderCall(*c, [&](TServerMethods1Client& p) {
+                    qint64 size = -1;
+                    vk::ByteStream* stream = (p.*method)(size);
+                    bytes = bannerBytes(stream, size);
+                }))
+                return report();
+            if (bytes)
+                post([this, apply, b = *bytes] { (this->*apply)(b); });
+        };
+    };
     return {
-        [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { AnaBilgiAl(); }, Qt::BlockingQueuedConnection);
+        [post, this] { post([this] { AnaBilgiAl(); }); },
+        [this, c = conn(), post, report] {
+            std::optional<QString> text;
+            if (!loaderCall(*c, [&](TServerMethods1Client& p) { text = p.KayanYaziGetir(); }))
+                return report();
+            if (text)
+                post([this, t = *text] { KayanYaziYukle(t); });
+        },
+        banner(&TServerMethods1Client::BannerResimVer, &TForm1::BannerREsimAl),
+        banner(&TServerMethods1Client::BannerResimVer2, &TForm1::BannerREsimAlUst),
+        banner(&TServerMethods1Client::BannerResimVer3, &TForm1::BannerREsimAlAlt),
+        [this, c = conn(), post, report] {
+            post([this] { _acilisadet = 0; });
+            std::optional<int> count;
+            if (!loaderCall(*c, [&](TServerMethods1Client& p) { count = p.AcilisReklamAdet(); }))
+                return report();
+            if (count)
+                post([this, n = *count] { AcilisReklamAdetAl(n); });
+        },
+        [this, c = conn(), post, report,
+         record = std::shared_ptr<TSonucBilgisi>(m_session.recordCopy())] {
+            std::optional<BalloonCaptions> captions;
+            if (!loaderCall(*c, [&](TServerMethods1Client& p) {
+                    auto copy = std::make_unique<TSonucBilgisi>();
+                    copy->Kopyala(*record);
+                    captions = balloonCaptions(vk::tableOf(*p.BalonGetir(std::move(copy))));
+                }))
+                return report();
+            if (captions)
+                post([this, b = *captions] { BalonYaz(b); });
         },
     };
 }
 
 void TForm1::startStartupLoad() {
-    if (m_startupRunning)
+    refresh();
+}
+
+void TForm1::refresh() {
+    if (m_startupRunning) {
+        ++m_refreshesPending;
         return;
+    }
+    startRefresh();
+}
+
+void TForm1::startRefresh() {
     m_startupRunning = true;
     const QList<std::function<void()>> steps = startupSteps();
-    vk::runTask(
-        this,
-        [steps] {
-            for (const std::function<void()>& step : steps)
-                step();
-        },
-        [this] { startupLoadFinished(); });
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        vk::runUserAction([this] { startupLoadFinished(); });
+        m_startupRunning = false;
+        ++m_refreshesDone;
+        if (m_refreshesPending > 0) {
+            --m_refreshesPending;
+            startRefresh();
+        }
+    });
+    m_refreshTask = QtConcurrent::run([steps] {
+        for (const std::function<void()>& step : steps)
+            step();
+    });
+    watcher->setFuture(m_refreshTask);
 }
 
 void TForm1::startupLoadFinished() {
-    m_startupRunning = false;
     if (isMinimized()) {
         showMaximized();
         raise();
@@ -558,10 +674,128 @@ void TForm1::startupLoadFinished() {
     AcilisReklamGoster();
 }
 
+void TForm1::KayanYaziYukle(const QString& text) {
+    kayanyazi->stop();
+    kayanyazi->clear();
+    if (!text.trimmed().isEmpty())
+        kayanyazi->addHtmlItem(text);
+    kayanyazi->start();
+}
+
+namespace {
+
+// A picture (animated or not, its format recognised from the data) as a movie; none when the
+// data is no picture of that format.
+QMovie* movieOf(const QByteArray& data, QObject* parent, const QByteArray& format = {}) {
+    auto* movie = new QMovie(parent);
+    auto* buffer = new QBuffer(movie);
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    movie->setDevice(buffer);
+    if (!format.isEmpty())
+        movie->setFormat(format);
+    movie->setCacheMode(QMovie::CacheAll);
+    if (!movie->isValid() || !movie->jumpToFrame(0) || movie->currentImage().isNull()) {
+        delete movie;
+        return nullptr;
+    }
+    return movie;
+}
+
+} // namespace
+
+void TForm1::BannerREsimAl(const QByteArray& picture) {
+    if (picture.isEmpty())
+        return;
+    QMovie* movie = movieOf(picture, this);
+    if (!movie)
+        return;
+    if (m_headerMovie)
+        m_headerMovie->stop();
+    m_headerBannerSize = movie->currentImage().size();
+    GifResim1->setMovie(movie);
+    delete m_headerMovie;
+    m_headerMovie = movie;
+    fitBanners();
+    movie->start();
+}
+
+void TForm1::BannerREsimAlUst(const QByteArray& picture) {
+    if (picture.isEmpty()) {
+        RxGIFAnimator2->clear();
+        RxGIFAnimator2->setFixedHeight(0);
+        delete m_stripMovie;
+        m_stripMovie = nullptr;
+        return;
+    }
+    QMovie* movie = movieOf(picture, this, "gif");
+    if (!movie)
+        return;
+    m_stripBannerSize = movie->currentImage().size();
+    RxGIFAnimator2->setMovie(movie);
+    delete m_stripMovie;
+    m_stripMovie = movie;
+    fitBanners();
+    movie->start();
+}
+
+void TForm1::BannerREsimAlAlt(const QByteArray& picture) {
+    if (picture.isEmpty()) {
+        RealTimeMarquee1->stop();
+        RealTimeMarquee1->clear();
+        RealTimeMarquee1->setVisible(false);
+        Panel5->setFixedHeight(40);
+        return;
+    }
+    if (picture.size() < kShortestBottomBanner)
+        return;
+    QPixmap bitmap;
+    if (!bitmap.loadFromData(picture, "BMP"))
+        return;
+    RealTimeMarquee1->stop();
+    RealTimeMarquee1->clear();
+    RealTimeMarquee1->addPixmapItem(bitmap);
+    RealTimeMarquee1->setFixedHeight(bitmap.height());
+    RealTimeMarquee1->setVisible(true);
+    RealTimeMarquee1->start();
+    Panel5->setFixedHeight(bitmap.height() + 40);
+}
+
+void TForm1::AcilisReklamAdetAl(int count) {
+    _acilisadet = count;
+    setCountCaption(sTabSheetduyuru, countCaption(count, QStringLiteral("Duyurular")));
+}
+
+void TForm1::BalonYaz(const BalloonCaptions& captions) {
+    setCountCaption(ssepet, captions.sepet);
+    setCountCaption(syeniler, captions.yeniler);
+    setCountCaption(skampanyali, captions.kampanya);
+    setCountCaption(sTabbakiyeler, captions.bakiyeler);
+}
+
 void TForm1::AcilisReklamGoster() {
     if (_acilisadet == 0)
         return;
-    // The opening adverts window comes with the promotional content.
+    QString link;
+    {
+        Tacilisreklam adverts(m_session, this);
+        if (adverts.exec() != QDialog::Accepted)
+            return;
+        link = adverts.arama;
+    }
+    followLink(linkTarget(link), link);
+}
+
+// An announcement's or an advert's link: the campaign or new-parts tab, or a search as by "Ara".
+void TForm1::followLink(LinkTarget target, const QString& text) {
+    if (target == LinkTarget::CampaignTab)
+        sPageControl1->setCurrentPage(skampanyali);
+    else if (target == LinkTarget::NewTab)
+        sPageControl1->setCurrentPage(syeniler);
+    else if (target == LinkTarget::Search) {
+        araedit->setText(text);
+        searchBar->SpeedButton2Click();
+    }
 }
 
 // "Başka Cari Seç": the representative chooses the dealer to act for. Whatever the window's

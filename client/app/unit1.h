@@ -4,10 +4,12 @@
 // search bar, the nine tabs, the stock-state legend and the scrolling text at the bottom. Its
 // creation logs in, adapts the window to the user type and starts the start-up load.
 
+#include "catalogue/linktarget.h"
 #include "core/basket.h"
 #include "core/session.h"
 #include "core/usertype.h"
 
+#include <QFuture>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -29,6 +31,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QMovie;
+struct BalloonCaptions;
 
 namespace vk {
 class BusyIndicator;
@@ -51,8 +55,22 @@ public:
     void AnaBilgiAl();
     void BaskaCariSec(); // "Başka Cari Seç"
     void AcilisReklamGoster();
-    void startStartupLoad();
+    void startStartupLoad(); // the first refresh()
     bool startupLoadRunning() const { return m_startupRunning; }
+
+    // The header labels and the promotional loaders in their order, in the background (controls
+    // change on the UI thread), then the opening adverts. A refresh asked for while one runs
+    // follows it: each call gives one complete refresh, in order, never two at once.
+    void refresh();
+    int refreshesDone() const { return m_refreshesDone; }
+
+    // What the loaders change, on the UI thread.
+    void KayanYaziYukle(const QString& text);         // the scrolling text
+    void BannerREsimAl(const QByteArray& picture);    // header; empty: no banner
+    void BannerREsimAlUst(const QByteArray& picture); // top strip; empty: no banner
+    void BannerREsimAlAlt(const QByteArray& picture); // bottom ticker; empty: no banner
+    void AcilisReklamAdetAl(int count);
+    void BalonYaz(const BalloonCaptions& captions);
 
     // What every page shares: the login record and the connection, and the basket.
     vk::Session& session() { return m_session; }
@@ -110,7 +128,7 @@ public:
 
     // Bottom.
     QWidget* Panel5;
-    QLabel* RealTimeMarquee1; // the picture ticker, hidden until a bottom banner arrives
+    vk::Marquee* RealTimeMarquee1; // the picture ticker, hidden until a bottom banner arrives
     vk::Marquee* kayanyazi;
 
 protected:
@@ -136,6 +154,17 @@ private:
     // The server's notifications: listened for from the login on, each one refreshes the window.
     void startCallbackChannel();
     std::unique_ptr<vk::CallbackChannel> m_channel;
+    void startRefresh();
+
+    QFuture<void> m_refreshTask;
+    int m_refreshesPending = 0;
+    int m_refreshesDone = 0;
+    QMovie* m_headerMovie = nullptr;
+    QMovie* m_stripMovie = nullptr;
+    QSize m_headerBannerSize; // the pictures' own sizes
+    QSize m_stripBannerSize;
+    void fitBanners();
+    void followLink(LinkTarget target, const QString& text);
 
     vk::Session m_session;
     vk::Basket m_basketData{m_session};

@@ -10,6 +10,7 @@
 #include "basket/basketpage.h"
 #include "common/countcaption.h"
 #include "common/deployment.h"
+#include "core/gateway/connect.h"
 #include "core/usertype.h"
 #include "login/girisformu.h"
 #include "widgets/busyindicator.h"
@@ -121,8 +122,16 @@ private slots:
         w.session().sbilgi().setSaticiAdi(QStringLiteral("Ahmet Kaya"));
         w.session().sbilgi().setSaticiTelefon(QStringLiteral("0 (212) 555 01 07"));
         w.session().sbilgi().setSaticiMail(QStringLiteral("ahmet@velkor.test"));
+        // No server: the labels still come, and the connection message once, not per loader.
+        vk::test::RecordingDialogs dialogs;
+        const auto wait = vk::setRetryWait([](int) {});
+        w.session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+        w.session().bagc().setPort(1);
         w.startStartupLoad();
         QTRY_VERIFY(!w.startupLoadRunning());
+        vk::setRetryWait(wait);
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests.first().message, vk::kConnectionFailedMessage);
         QCOMPARE(w.kullanicilbl->text(), QStringLiteral("BAYI"));
         QCOMPARE(w.cariadilbl->text(), QStringLiteral("ÖZKAN OTO"));
         QCOMPARE(w.saticilbl->text(),

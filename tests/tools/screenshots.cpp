@@ -18,6 +18,7 @@
 #include "basket/bakiyedegistiru.h"
 #include "basket/bakiyesiparisleru.h"
 #include "basket/basketpage.h"
+#include "catalogue/acilisreklamu.h"
 #include "catalogue/publishedlists.h"
 #include "catalogue/searchbar.h"
 #include "catalogue/stocklist.h"
@@ -180,6 +181,21 @@ void shootReports(TForm1& w, const QString& out, const QString& tag, const QSize
     save(reports, out, tag + QStringLiteral("-raporlar-stok"));
 }
 
+// The main window after a refresh, with the banners and the scrolling text, and the opening
+// adverts it offers.
+void shootPromotions(TForm1& w, const QString& out, const QString& tag) {
+    vk::test::NextModal<Tacilisreklam> adverts([&](Tacilisreklam* a) {
+        waitFor([&] { return !a->loading(); });
+        save(*a, out, tag + QStringLiteral("-reklam"));
+        a->reject();
+    });
+    const int done = w.refreshesDone();
+    w.refresh();
+    waitFor([&] { return w.refreshesDone() > done; });
+    QTest::qWait(400); // the tickers move on a little
+    save(w, out, tag + QStringLiteral("-banner"));
+}
+
 // The published lists: "Yeni Stoklar", "Kampanyalı Stoklar" (when the user has it) and
 // "Duyurular", each once its load is over.
 void shootPublishedLists(TForm1& w, const QString& out, const QString& tag) {
@@ -297,6 +313,7 @@ int main(int argc, char** argv) {
             shootBalances(w, out, tag);
             if (QString::fromLatin1(u.name) == QStringLiteral("TEMSILCI"))
                 shootReports(w, out, tag, size);
+            shootPromotions(w, out, tag);
             shootPublishedLists(w, out, tag);
         }
     }
