@@ -203,9 +203,10 @@ void DemoSeeder::writeArticles() {
 
         const double raw = std::exp(rng.between(std::log(kind.minPrice), std::log(kind.maxPrice)));
         const double price = listPrice(rng, raw * (make ? make->priceFactor : 1.0));
+        // Campaign prices sit below every class's net so that each dealer buys them on campaign.
         const bool campaign = rng.chance(0.05);
         const double campaignPrice =
-            campaign ? IkiHaneYuvarla(price * rng.between(0.80, 0.90)) : 0.0;
+            campaign ? IkiHaneYuvarla(price * rng.between(0.50, 0.58)) : 0.0;
         const bool isNew = rng.chance(0.04);
 
         // The client's stock states: 0 none, 1 in stock, 2 call us, 3 on its way, 4 special

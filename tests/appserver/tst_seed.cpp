@@ -164,13 +164,25 @@ private slots:
                                      "SELECT COUNT(*) FROM stok WHERE listefiyat < 50"
                                      " OR listefiyat > 15000 OR listefiyat <> ROUND(listefiyat, 2)"
                                      " OR (kampanya = 0 AND kampfiyat <> 0)"
-                                     " OR (kampanya = 1 AND (kampfiyat < listefiyat * 0.795"
-                                     "     OR kampfiyat > listefiyat * 0.905))"
+                                     " OR (kampanya = 1 AND (kampfiyat < listefiyat * 0.495"
+                                     "     OR kampfiyat > listefiyat * 0.585))"
                                      " OR (durum = 0 AND kalan <> 0) OR (durum = 1 AND kalan <= 0)"
                                      " OR oemno <> oem1 OR adi <> UPPER(adi)")),
                  0);
         QVERIFY(number(store(), QStringLiteral("SELECT COUNT(*) FROM stok WHERE kampanya = 1")) >
                 0);
+        // Every discount class buys a campaign article on the campaign: its price is below the net.
+        QCOMPARE(
+            number(store(),
+                   QStringLiteral(
+                       "SELECT COUNT(*) FROM stok s JOIN iskonto_grup g ON g.anagrup = s.anagrup"
+                       " LEFT JOIN stok_iskonto i ON i.stokno = s.stokno AND i.sinif = g.sinif"
+                       " WHERE s.kampanya = 1 AND s.kampfiyat >= s.listefiyat"
+                       " * (1 - COALESCE(i.ind1, g.ind1) / 100.0)"
+                       " * (1 - COALESCE(i.ind2, g.ind2) / 100.0)"
+                       " * (1 - COALESCE(i.ind3, g.ind3) / 100.0)"
+                       " * (1 - COALESCE(i.ind4, g.ind4) / 100.0)")),
+            0);
         QVERIFY(number(store(), QStringLiteral("SELECT COUNT(*) FROM stok WHERE yeni = 1")) > 0);
 
         // What dealers are still waiting for is what the order lines leave open.
