@@ -2,6 +2,7 @@
 
 #include "store/store.h"
 
+#include "core/banner.h"
 #include "core/errors.h"
 
 #include <QBuffer>
@@ -94,6 +95,12 @@ QByteArray readPictureFile(const QString& path) {
 }
 
 void setBanner(Store& store, BannerPlace place, const QByteArray& picture) {
+    // The server would refuse to send it, and the client to take it.
+    if (picture.size() > vk::kMaxBannerBytes)
+        throw vk::Error(QStringLiteral("Banner resmi çok büyük (%1 bayt); en çok %2 bayt olabilir;"
+                                       " kaydedilmedi")
+                            .arg(picture.size())
+                            .arg(vk::kMaxBannerBytes));
     const QByteArray format = checkedFormat(picture, bannerRule(place));
     store.write([&] {
         Sql(store, QStringLiteral("UPDATE banner SET aktif = 0 WHERE konum = ?"), {int(place)})

@@ -295,6 +295,9 @@ void TestCallbacks::contentRefusesWrongPictures_data() {
     QTest::newRow("header text")
         << QStringLiteral("header") << QByteArray("bu bir resim değil\n")
         << QStringLiteral("Dosya bir GIF, PNG, JPEG ya da BMP resmi değil; kaydedilmedi");
+    QTest::newRow("header too large")
+        << QStringLiteral("header") << imageBytes(picture(QSize(1400, 1400)), "BMP")
+        << QStringLiteral("Banner resmi çok büyük");
     QTest::newRow("top gif") << QStringLiteral("top") << gif << QString();
     QTest::newRow("top png") << QStringLiteral("top") << png << notGif;
     QTest::newRow("top empty") << QStringLiteral("top") << QByteArray() << notGif;
