@@ -63,6 +63,8 @@ public:
     // follows it: each call gives one complete refresh, in order, never two at once.
     void refresh();
     int refreshesDone() const { return m_refreshesDone; }
+    // The server's notifications: listened for from the login on, each one refreshes the window.
+    void startCallbackChannel();
 
     // What the loaders change, on the UI thread.
     void KayanYaziYukle(const QString& text);         // the scrolling text
@@ -151,8 +153,6 @@ private:
     // The start-up load's steps, run one after another off the UI thread.
     QList<std::function<void()>> startupSteps();
     void startupLoadFinished();
-    // The server's notifications: listened for from the login on, each one refreshes the window.
-    void startCallbackChannel();
     std::unique_ptr<vk::CallbackChannel> m_channel;
     void startRefresh();
 

@@ -23,8 +23,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using vk::server::Sql;
 
@@ -374,6 +377,39 @@ private slots:
         QCOMPARE(w.kayanyazi->itemCount(), 0);
         QCOMPARE(w.RxGIFAnimator2->height(), 0);
         QCOMPARE(w.Panel5->height(), 76);
+    }
+
+    // Two running windows each refresh once per message the server broadcasts.
+    void broadcastRefreshesEveryWindow() {
+        vk::test::LiveServer server([](vk::server::ServerOptions& o) {
+            o.tunnelPollWait = std::chrono::milliseconds(1500);
+        });
+        server.registerWorkstation(QStringLiteral("WS-BAYI"), QStringLiteral("BAYI"));
+        vk::test::RecordingDialogs dialogs;
+        std::array<std::unique_ptr<TForm1>, 2> windows;
+        for (auto& w : windows) {
+            w = std::make_unique<TForm1>();
+            TSonucBilgisi& r = w->session().sbilgi();
+            r.setBILGISAYARID(QStringLiteral("WS-BAYI"));
+            r.setCARINO(120);
+            r.setMusteriTipi(3);
+            w->session().bagc().setHostName(QStringLiteral("127.0.0.1"));
+            w->session().bagc().setPort(server.port());
+            w->startCallbackChannel();
+        }
+        QTRY_COMPARE(server.server().tunnels().waiting(), size_t(2));
+
+        for (int message = 1; message <= 2; ++message) {
+            server.server().tunnels().broadcast(QStringLiteral("Pelmaris"), message);
+            for (auto& w : windows)
+                QTRY_COMPARE_WITH_TIMEOUT(w->refreshesDone(), message, 20000);
+            QTRY_COMPARE(server.server().tunnels().waiting(), size_t(2));
+        }
+        // Past the polls' hold (they register again) no further refresh comes.
+        QTest::qWait(2000);
+        for (auto& w : windows)
+            QCOMPARE(w->refreshesDone(), 2);
+        QCOMPARE(dialogs.requests.size(), 0);
     }
 };
 
