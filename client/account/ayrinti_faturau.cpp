@@ -6,6 +6,7 @@
 #include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
+#include "widgets/buttons.h"
 #include "widgets/datagrid.h"
 
 #include <QGridLayout>
@@ -161,9 +162,8 @@ Tayrinti_fatura::Tayrinti_fatura(vk::Session& session, QWidget* parent)
     bottom->addWidget(toplamBox);
 
     auto* buttons = new QVBoxLayout;
-    Button2 =
-        new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"), this);
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Close), QStringLiteral("Kapat"), this);
+    Button2 = vk::excelButton(this);
+    Button1 = vk::closeButton(this);
     for (QPushButton* b : {Button2, Button1}) {
         b->setMinimumWidth(120);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

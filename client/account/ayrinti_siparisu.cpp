@@ -7,6 +7,7 @@
 #include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
+#include "widgets/buttons.h"
 #include "widgets/datagrid.h"
 
 #include <QGridLayout>
@@ -138,17 +139,9 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* owner) : QDialog(owner) {
     }
     row->addWidget(buildTotals());
 
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(6);
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Close), QStringLiteral("Kapat"), bottom);
-    Button2 =
-        new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"), bottom);
-    for (QPushButton* b : {Button1, Button2}) {
-        b->setFixedWidth(std::max(110, Button2->sizeHint().width()));
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        buttons->addWidget(b);
-    }
-    row->addLayout(buttons);
+    Button1 = vk::closeButton(bottom);
+    Button2 = vk::excelButton(bottom);
+    row->addLayout(vk::buttonColumn({Button1, Button2}));
     layout->addWidget(bottom);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);

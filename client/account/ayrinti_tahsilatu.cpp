@@ -9,6 +9,7 @@
 #include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
+#include "widgets/buttons.h"
 #include "widgets/datagrid.h"
 #include "widgets/externalopen.h"
 
@@ -53,9 +54,8 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(vk::Session& session, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     belgeyaz = new QPushButton(QStringLiteral("PDF Al"), this);
     belgeyaz->setVisible(false);
-    Button2 =
-        new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"), this);
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Close), QStringLiteral("Kapat"), this);
+    Button2 = vk::excelButton(this);
+    Button1 = vk::closeButton(this);
     buttons->addWidget(belgeyaz);
     buttons->addStretch(1);
     for (QPushButton* b : {belgeyaz, Button2, Button1}) {

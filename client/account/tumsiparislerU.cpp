@@ -9,6 +9,7 @@
 #include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
+#include "widgets/buttons.h"
 #include "widgets/datagrid.h"
 
 #include <QHBoxLayout>
@@ -107,9 +108,8 @@ Ttumsiparisler::Ttumsiparisler(QWidget* owner) : QDialog(owner) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Button2 =
-        new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"), this);
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Close), QStringLiteral("Kapat"), this);
+    Button2 = vk::excelButton(this);
+    Button1 = vk::closeButton(this);
     for (QPushButton* b : {Button2, Button1}) {
         b->setMinimumWidth(std::max(110, Button2->sizeHint().width()));
         buttons->addWidget(b);

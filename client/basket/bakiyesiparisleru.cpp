@@ -9,6 +9,7 @@
 #include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
+#include "widgets/buttons.h"
 #include "widgets/datagrid.h"
 
 #include <QDialog>
@@ -264,17 +265,9 @@ QWidget* Tbakiyesiparisler::buildBottom() {
     total(4, QStringLiteral("Genel Toplam:"), geneltoplaml, true);
     row->addWidget(tutar);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(4);
-    Button1 = new QPushButton(vk::appIcon(vk::AppIcon::Close), QStringLiteral("Kapat"), panel);
-    Button2 =
-        new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"), panel);
-    for (QPushButton* b : {Button1, Button2}) {
-        b->setFixedWidth(std::max(100, Button2->sizeHint().width()));
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        buttons->addWidget(b);
-    }
-    row->addLayout(buttons);
+    Button1 = vk::closeButton(panel);
+    Button2 = vk::excelButton(panel);
+    row->addLayout(vk::buttonColumn({Button1, Button2}));
     connect(Button1, &QPushButton::clicked, this, &Tbakiyesiparisler::closeRequested);
     connect(Button2, &QPushButton::clicked, this, vk::userAction([this] { Button2Click(); }));
     return panel;

@@ -14,6 +14,7 @@
 #include "core/useraction.h"
 #include "export/excelkaydet.h"
 #include "widgets/appicons.h"
+#include "widgets/buttons.h"
 #include "widgets/datagrid.h"
 #include "widgets/radiogroup.h"
 #include "widgets/task.h"
@@ -249,19 +250,12 @@ BasketPage::BasketPage(vk::Session& session, vk::Basket& basket, QWidget* parent
     mesajRow->addWidget(buildTotals());
     bottom->addWidget(mesajBox, 4);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(4);
     Button1 =
         new QPushButton(vk::appIcon(vk::AppIcon::Send), QStringLiteral("Gönder"), bottomPanel);
-    Button2 = new QPushButton(vk::appIcon(vk::AppIcon::Excel), QStringLiteral("Excel Kaydet"),
-                              bottomPanel);
-    for (QPushButton* b : {Button1, Button2}) {
-        b->setFixedWidth(std::max(100, Button2->sizeHint().width()));
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    Button2 = vk::excelButton(bottomPanel);
+    for (QPushButton* b : {Button1, Button2})
         b->setToolTip(b->text());
-        buttons->addWidget(b);
-    }
-    bottom->addLayout(buttons);
+    bottom->addLayout(vk::buttonColumn({Button1, Button2}, 100));
     bottomScroll->setPanel(bottomPanel);
     layout->addWidget(bottomScroll);
 
