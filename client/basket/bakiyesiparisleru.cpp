@@ -156,7 +156,9 @@ Tbakiyesiparisler::Tbakiyesiparisler(vk::Session& session, BalancesVariant varia
             [this](int row) { vk::runUserAction([&] { focusedLineChanged(row); }); });
     connect(cxGrid2, &vk::DataGrid::resized, this, &Tbakiyesiparisler::BakiyeKolonGenislikAyarla);
 
-    layout->addWidget(buildLegend());
+    // As a tab, the main window's own legend stands right below: one is enough.
+    if (variant != BalancesVariant::Tab)
+        layout->addWidget(buildLegend());
     layout->addWidget(buildBottom());
     // Embedded in its tab the window has no "Kapat".
     Button1->setVisible(variant != BalancesVariant::Tab);
