@@ -109,6 +109,15 @@ bool Basket::reload() {
     return reached;
 }
 
+int Basket::lineOfArticle(int stokno) {
+    if (!loaded())
+        reload();
+    if (!m_sepet.active() || m_sepet.fieldIndex(u"STOKNO") < 0 ||
+        !m_sepet.Locate(u"STOKNO", stokno))
+        return 0;
+    return m_sepet.value(m_sepet.currentRow(), u"SIRANO").toInt();
+}
+
 bool Basket::setSelection(int sirano, int sec) {
     try {
         return m_session.callOnClone(

@@ -93,6 +93,9 @@ public:
     // connection, with the connection message). False when the server could not be reached:
     // the table stays as it was. An error of the call reaches the caller.
     bool reload();
+    // The SIRANO of the article's line in the basket (loaded first if it is not), the line made
+    // current; 0 when the basket has no line of it.
+    int lineOfArticle(int stokno);
     // SepetSecimYaz: one line's selection stored on the server; false when it was not stored.
     bool setSelection(int sirano, int sec);
     // SepeteStokEkle: quantity pieces of the source table's current row; reloads when the server

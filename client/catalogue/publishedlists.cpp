@@ -186,11 +186,8 @@ void PublishedStockPage::openRow() {
         return;
     const int stokno = rows.value(row, u"STOK_STOKNO").toInt();
     rows.Locate(u"STOK_STOKNO", stokno);
-    if (!m_basket.loaded())
-        m_basket.reload();
-    vk::MemTable& sepet = m_basket.sepet();
-    if (sepet.active() && sepet.fieldIndex(u"STOKNO") >= 0 && sepet.Locate(u"STOKNO", stokno))
-        SepetSatiriAc(m_basket, sepet.value(sepet.currentRow(), u"SIRANO").toInt(), window());
+    if (const int sirano = m_basket.lineOfArticle(stokno))
+        SepetSatiriAc(m_basket, sirano, window());
     else if (m_kind == Kind::New)
         YeniStokAc(m_basket, rows, stokno, window());
     else

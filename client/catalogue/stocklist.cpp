@@ -266,11 +266,8 @@ void StockListPage::S2Click() {
         return;
     const int stokno = stok.value(row, u"STOK_STOKNO").toInt();
     stok.Locate(u"STOK_STOKNO", stokno);
-    if (!m_basket.loaded())
-        m_basket.reload();
-    vk::MemTable& sepet = m_basket.sepet();
-    if (sepet.active() && sepet.fieldIndex(u"STOKNO") >= 0 && sepet.Locate(u"STOKNO", stokno))
-        SepetSatiriAc(m_basket, sepet.value(sepet.currentRow(), u"SIRANO").toInt(), window());
+    if (const int sirano = m_basket.lineOfArticle(stokno))
+        SepetSatiriAc(m_basket, sirano, window());
     else
         StokSatiriAc(m_basket, stok, stokno, window());
 }
