@@ -8,6 +8,7 @@
 #include "widgets/appicons.h"
 #include "widgets/buttons.h"
 #include "widgets/datagrid.h"
+#include "widgets/labelrows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -96,21 +97,6 @@ QList<vk::GridColumn> invoiceColumns() {
 }
 
 // A caption and its value on one row of a box.
-QLabel* addRow(QGridLayout* grid, int row, const QString& caption, bool bold = false) {
-    auto* c = new QLabel(caption);
-    auto* value = new QLabel;
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (bold) {
-        QFont f = c->font();
-        f.setBold(true);
-        c->setFont(f);
-        value->setFont(f);
-    }
-    grid->addWidget(c, row, 0);
-    grid->addWidget(value, row, 1);
-    return value;
-}
-
 } // namespace
 
 Tayrinti_fatura::Tayrinti_fatura(vk::Session& session, QWidget* parent)
@@ -137,28 +123,22 @@ Tayrinti_fatura::Tayrinti_fatura(vk::Session& session, QWidget* parent)
     bilgiBox = new QGroupBox(QStringLiteral("Evrak Bilgileri"), this);
     auto* bilgi = new QGridLayout(bilgiBox);
     bilgi->setHorizontalSpacing(12);
-    tarihl = addRow(bilgi, 0, QStringLiteral("Tarih:"));
-    cinsl = addRow(bilgi, 1, QStringLiteral("Evrak Cinsi:"));
-    temsilcil = addRow(bilgi, 2, QStringLiteral("Temsilci:"));
-    evraknol = addRow(bilgi, 3, QStringLiteral("Evrak No:"));
-    vadel = addRow(bilgi, 4, QStringLiteral("Vade (Gün):"));
+    tarihl = vk::addLabelRow(bilgi, 0, QStringLiteral("Tarih:")).value;
+    cinsl = vk::addLabelRow(bilgi, 1, QStringLiteral("Evrak Cinsi:")).value;
+    temsilcil = vk::addLabelRow(bilgi, 2, QStringLiteral("Temsilci:")).value;
+    evraknol = vk::addLabelRow(bilgi, 3, QStringLiteral("Evrak No:")).value;
+    vadel = vk::addLabelRow(bilgi, 4, QStringLiteral("Vade (Gün):")).value;
     bilgi->setColumnStretch(1, 1);
     bottom->addWidget(bilgiBox, 1);
 
     toplamBox = new QGroupBox(this);
     auto* toplam = new QGridLayout(toplamBox);
     toplam->setHorizontalSpacing(16);
-    toplaml = addRow(toplam, 0, QStringLiteral("Toplam:"));
-    indiriml = addRow(toplam, 1, QStringLiteral("İndirim Toplam:"));
-    aratoplaml = addRow(toplam, 2, QStringLiteral("Ara Toplam:"));
-    vergil = addRow(toplam, 3, QStringLiteral("Vergi:"));
-    geneltoplaml = addRow(toplam, 4, QStringLiteral("Genel Toplam:"), true);
-    for (QLabel* value : {toplaml, indiriml, aratoplaml, vergil, geneltoplaml}) {
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Room for amounts up to hundreds of millions, in the row's own font.
-        value->setMinimumWidth(
-            value->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
-    }
+    toplaml = vk::addAmountRow(toplam, 0, QStringLiteral("Toplam:")).value;
+    indiriml = vk::addAmountRow(toplam, 1, QStringLiteral("İndirim Toplam:")).value;
+    aratoplaml = vk::addAmountRow(toplam, 2, QStringLiteral("Ara Toplam:")).value;
+    vergil = vk::addAmountRow(toplam, 3, QStringLiteral("Vergi:")).value;
+    geneltoplaml = vk::addAmountRow(toplam, 4, QStringLiteral("Genel Toplam:"), true).value;
     bottom->addWidget(toplamBox);
 
     auto* buttons = new QVBoxLayout;

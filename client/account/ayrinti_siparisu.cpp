@@ -9,6 +9,7 @@
 #include "widgets/appicons.h"
 #include "widgets/buttons.h"
 #include "widgets/datagrid.h"
+#include "widgets/labelrows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -181,24 +182,8 @@ QWidget* Tayrinti_siparis::buildTotals() {
     const QString captions[] = {QStringLiteral("Toplam:"), QStringLiteral("İndirim Toplam:"),
                                 QStringLiteral("Ara Toplam:"), QStringLiteral("Vergi:"),
                                 QStringLiteral("Genel Toplam:")};
-    for (int r = 0; r < 5; ++r) {
-        auto* caption = new QLabel(captions[r], box);
-        auto* value = new QLabel(box);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (r == 4) {
-            QFont f = caption->font();
-            f.setBold(true);
-            caption->setFont(f);
-            value->setFont(f);
-        }
-        // Room for amounts up to hundreds of millions, in the row's own font.
-        value->setMinimumWidth(
-            value->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(value, r, 1);
-        *values[r] = value;
-    }
+    for (int r = 0; r < 5; ++r)
+        *values[r] = vk::addAmountRow(grid, r, captions[r], r == 4).value;
     return box;
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/appicons.h"
 #include "widgets/buttons.h"
 #include "widgets/datagrid.h"
+#include "widgets/labelrows.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -246,19 +247,7 @@ QWidget* Tbakiyesiparisler::buildBottom() {
     grid->setVerticalSpacing(1);
     grid->setHorizontalSpacing(12);
     auto total = [&](int r, const QString& caption, QLabel*& value, bool bold) {
-        auto* c = new QLabel(caption, tutar);
-        value = new QLabel(tutar);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (bold) {
-            QFont f = c->font();
-            f.setBold(true);
-            c->setFont(f);
-            value->setFont(f);
-        }
-        value->setMinimumWidth(
-            value->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
-        grid->addWidget(c, r, 0);
-        grid->addWidget(value, r, 1);
+        value = vk::addAmountRow(grid, r, caption, bold).value;
     };
     total(0, QStringLiteral("Toplam:"), toplaml, false);
     total(1, QStringLiteral("İndirim Toplam:"), indiriml, false);

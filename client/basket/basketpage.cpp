@@ -16,6 +16,7 @@
 #include "widgets/appicons.h"
 #include "widgets/buttons.h"
 #include "widgets/datagrid.h"
+#include "widgets/labelrows.h"
 #include "widgets/radiogroup.h"
 #include "widgets/task.h"
 
@@ -277,21 +278,9 @@ QWidget* BasketPage::buildTotals() {
     grid->setVerticalSpacing(1);
     grid->setHorizontalSpacing(12);
     auto row = [&](int r, const QString& caption, QLabel*& value, bool bold) {
-        auto* c = new QLabel(caption, panel);
-        value = new QLabel(panel);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (bold) {
-            QFont f = c->font();
-            f.setBold(true);
-            c->setFont(f);
-            value->setFont(f);
-        }
-        // Room for amounts up to hundreds of millions, in the row's own font.
-        value->setMinimumWidth(
-            value->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
-        grid->addWidget(c, r, 0);
-        grid->addWidget(value, r, 1);
-        return c;
+        const vk::LabelRow added = vk::addAmountRow(grid, r, caption, bold);
+        value = added.value;
+        return added.caption;
     };
     row(0, QStringLiteral("Toplam:"), aratoplaml, false);
     m_indirimCaption = row(1, QStringLiteral("İndirim Toplam:"), indiriml, false);
