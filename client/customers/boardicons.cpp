@@ -1,33 +1,14 @@
 #include "customers/boardicons.h"
 
 #include "widgets/appicons.h"
+#include "widgets/icondrawing.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-const QColor kTurquoise(0x1A, 0xA6, 0xB7);
-const QColor kTurquoiseDark(0x13, 0x7F, 0x8C);
-const QColor kTurquoiseWash(0xE3, 0xF4, 0xF7);
-const QColor kDark(0x3C, 0x46, 0x50);
-const QColor kPaper(0xFF, 0xFF, 0xFF);
-const QColor kOrange(0xF0, 0x8C, 0x28);
-const QColor kGreen(0x2E, 0xAA, 0x4F);
-const QColor kBlue(0x2F, 0x7F, 0xD8);
-const QColor kAmber(0xF2, 0xA9, 0x22);
-const QColor kBrown(0xC8, 0x95, 0x5A);
-
-// Every drawing works on a 32 × 32 grid.
-constexpr qreal kGrid = 32.0;
-
-QPen stroke(const QColor& color, qreal width) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
+using namespace vk::icons;
 
 void person(QPainter& p, QPointF head, qreal r, const QColor& body) {
     p.setPen(Qt::NoPen);
@@ -162,33 +143,6 @@ void drawShipped(QPainter& p) {
     p.drawEllipse(QPointF(24.5, 24.5), 2.8, 2.8);
 }
 
-using DrawFn = void (*)(QPainter&);
-
-class BoardIconEngine final : public QIconEngine {
-public:
-    explicit BoardIconEngine(DrawFn draw) : m_draw(draw) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / kGrid, rect.height() / kGrid);
-        m_draw(*painter);
-        painter->restore();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        p.end();
-        return QPixmap::fromImage(image);
-    }
-    QIconEngine* clone() const override { return new BoardIconEngine(m_draw); }
-
-private:
-    DrawFn m_draw;
-};
-
 } // namespace
 
 QIcon boardIcon(BoardIcon icon) {
@@ -196,19 +150,19 @@ QIcon boardIcon(BoardIcon icon) {
     case BoardIcon::Basket:
         return vk::appIcon(vk::AppIcon::Basket);
     case BoardIcon::AllCustomers:
-        return QIcon(new BoardIconEngine(drawAll));
+        return drawnIcon(QStringLiteral("board-all"), drawAll);
     case BoardIcon::Received:
-        return QIcon(new BoardIconEngine(drawReceived));
+        return drawnIcon(QStringLiteral("board-received"), drawReceived);
     case BoardIcon::Approved:
-        return QIcon(new BoardIconEngine(drawApproved));
+        return drawnIcon(QStringLiteral("board-approved"), drawApproved);
     case BoardIcon::Seen:
-        return QIcon(new BoardIconEngine(drawSeen));
+        return drawnIcon(QStringLiteral("board-seen"), drawSeen);
     case BoardIcon::PreparedInPart:
-        return QIcon(new BoardIconEngine(drawPreparedInPart));
+        return drawnIcon(QStringLiteral("board-prepared-in-part"), drawPreparedInPart);
     case BoardIcon::Prepared:
-        return QIcon(new BoardIconEngine(drawPrepared));
+        return drawnIcon(QStringLiteral("board-prepared"), drawPrepared);
     case BoardIcon::Shipped:
-        return QIcon(new BoardIconEngine(drawShipped));
+        return drawnIcon(QStringLiteral("board-shipped"), drawShipped);
     }
     return {};
 }

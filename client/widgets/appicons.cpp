@@ -1,12 +1,12 @@
 #include "widgets/appicons.h"
 
+#include "widgets/icondrawing.h"
+
 #include <QFont>
-#include <QIconEngine>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPolygonF>
 #include <QRadialGradient>
 
@@ -18,45 +18,7 @@ namespace vk {
 
 namespace {
 
-// The palette every drawing shares.
-const QColor kTurquoise(0x1A, 0xA6, 0xB7);
-const QColor kTurquoiseLight(0x8F, 0xD6, 0xDF);
-const QColor kTurquoiseDark(0x13, 0x7F, 0x8C);
-const QColor kTurquoiseDeep(0x0E, 0x63, 0x6D);
-const QColor kTurquoiseWash(0xE3, 0xF4, 0xF7);
-const QColor kDark(0x3C, 0x46, 0x50);
-const QColor kMid(0x8A, 0x96, 0xA0);
-const QColor kLight(0xD5, 0xDB, 0xE0);
-const QColor kPaper(0xFF, 0xFF, 0xFF);
-const QColor kRed(0xE0, 0x48, 0x48);
-const QColor kCloseRed(0xD6, 0x45, 0x41);
-const QColor kOrange(0xF0, 0x8C, 0x28);
-const QColor kGold(0xF2, 0xB3, 0x3D);
-const QColor kGoldDark(0xB7, 0x80, 0x0F);
-const QColor kAmber(0xF2, 0xA9, 0x22);
-const QColor kGreen(0x2E, 0xAA, 0x4F);
-const QColor kSheetGreen(0x1D, 0x6F, 0x42);
-const QColor kBlue(0x2F, 0x7F, 0xD8);
-const QColor kPurple(0x8A, 0x4F, 0xC8);
-
-// Every drawing works on a 32 × 32 grid; the engine scales it to the size asked for.
-constexpr qreal kGrid = 32.0;
-
-using DrawFn = void (*)(QPainter&);
-
-QPen stroke(const QColor& color, qreal width) {
-    QPen pen(color, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-QLinearGradient vertical(qreal top, qreal bottom, const QColor& from, const QColor& to) {
-    QLinearGradient g(0, top, 0, bottom);
-    g.setColorAt(0, from);
-    g.setColorAt(1, to);
-    return g;
-}
+using namespace icons;
 
 QPainterPath polygonPath(std::initializer_list<QPointF> points) {
     QPainterPath path;
@@ -647,77 +609,6 @@ void drawStateUnknown(QPainter& p) {
     p.setPen(QPen(QColor(0xC8, 0xCF, 0xD4), 2.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(16, 16), 9, 9);
-}
-
-// --- The engine ------------------------------------------------------------------------------
-
-// A greyed, faded copy for the disabled look.
-QImage disabledImage(const QImage& source) {
-    QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grey = 140 + qGray(line[x]) * 100 / 255;
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 45 / 100);
-        }
-    }
-    return image;
-}
-
-// Paints one drawing at whatever size is asked for; the pixmaps are cached per size.
-class DrawnIconEngine final : public QIconEngine {
-public:
-    DrawnIconEngine(QString name, DrawFn draw) : m_name(std::move(name)), m_draw(draw) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
-        pm.setDevicePixelRatio(dpr);
-        painter->drawPixmap(rect, pm);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        if (size.isEmpty())
-            return {};
-        const QString key = QStringLiteral("vk-icon:%1:%2x%3:%4")
-                                .arg(m_name)
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(int(mode == QIcon::Disabled));
-        QPixmap pm;
-        if (QPixmapCache::find(key, &pm))
-            return pm;
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            const qreal side = std::min(size.width(), size.height());
-            p.translate((size.width() - side) / 2.0, (size.height() - side) / 2.0);
-            p.scale(side / kGrid, side / kGrid);
-            m_draw(p);
-        }
-        if (mode == QIcon::Disabled)
-            image = disabledImage(image);
-        pm = QPixmap::fromImage(image);
-        QPixmapCache::insert(key, pm);
-        return pm;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-    QIconEngine* clone() const override { return new DrawnIconEngine(m_name, m_draw); }
-    QString key() const override { return QStringLiteral("vk-drawn"); }
-    QString iconName() override { return m_name; }
-    bool isNull() override { return false; }
-
-private:
-    QString m_name;
-    DrawFn m_draw;
-};
-
-QIcon drawnIcon(const QString& name, DrawFn draw) {
-    return QIcon(new DrawnIconEngine(name, draw));
 }
 
 } // namespace
