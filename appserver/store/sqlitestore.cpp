@@ -261,6 +261,24 @@ public:
     }
     double real(int i) const override { return sqlite3_column_double(m_stmt, i); }
     qint64 integer(int i) const override { return sqlite3_column_int64(m_stmt, i); }
+    CellType type(int i) const override {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_INTEGER:
+            return CellType::Integer;
+        case SQLITE_FLOAT:
+            return CellType::Real;
+        case SQLITE_NULL:
+            return CellType::Null;
+        case SQLITE_BLOB:
+            return CellType::Blob;
+        default:
+            return CellType::Text;
+        }
+    }
+    QByteArrayView text(int i) const override {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return {text, sqlite3_column_bytes(m_stmt, i)};
+    }
 
 private:
     sqlite3_stmt* m_stmt;
