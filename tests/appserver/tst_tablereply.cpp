@@ -1,6 +1,7 @@
 // Table results written straight from their rows: the text is the one encodeTable writes for a
 // table of the same cells, for the stock search, dated rows, nulls and cells of unusual kinds.
 
+#include "handlers/stockrows.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
@@ -10,6 +11,7 @@
 #include "core/searchtext.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +172,20 @@ private slots:
             table.rowCount = values.size();
             QCOMPARE(reply.finish().json, encoded(table));
         }
+    }
+
+    // The search's whole table, its priced columns too, reads back as the same table.
+    void stockRowsReadBack() {
+        StockRows rows(1, true);
+        m_store->searchStock(searchFor(QStringLiteral("FREN")),
+                             [&](const Row& row) { rows.add(row); });
+        const QByteArray json = rows.finish().json;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const vk::TableData table = vk::decodeTable(doc.object());
+        QVERIFY(table.rowCount > 1);
+        QCOMPARE(encoded(table), json);
     }
 
     // A row left short is completed, so the columns stay of one length.
