@@ -97,6 +97,20 @@ void TableReply::add(const QVariant& v) {
     next();
 }
 
+void TableReply::addRow(const QVariantList& cells) {
+    for (const QVariant& v : cells)
+        add(v);
+}
+
+void TableReply::addText(const Row& row, int i) {
+    if (row.type(i) == CellType::Text && field().type == FieldType::String && !field().isMemo()) {
+        column().utf8Value(row.text(i));
+        next();
+        return;
+    }
+    add(row.value(i).toString());
+}
+
 void TableReply::addNull() {
     column().null();
     next();

@@ -40,6 +40,9 @@ public:
     void add(const QString& s) { add(QStringView(s)); }
     void add(const QVariant& v);
     void addNull();
+    void addRow(const QVariantList& cells); // a whole row of computed cells
+    // A stored cell read as text, as QVariant::toString reads it: NULL is the empty text.
+    void addText(const Row& row, int column);
 
     // The table's JSON form. A row left short is completed with nulls.
     EncodedTable finish();
