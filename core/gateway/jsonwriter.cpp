@@ -200,39 +200,46 @@ void JsonWriter::utf8Value(QByteArrayView utf8) {
 }
 
 void JsonWriter::appendEscapedUtf8(QByteArray& out, QByteArrayView utf8) {
+    // Written straight into the buffer, grown once for the worst case (\u00XX for every byte).
     const qsizetype start = out.size();
-    out.append('"');
+    const qsizetype worst = start + 6 * utf8.size() + 2;
+    if (out.capacity() < worst)
+        out.reserve(std::max(worst, 2 * out.capacity()));
+    out.resize(worst);
+    char* const base = out.data();
+    char* w = base + start;
+    *w++ = '"';
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
-    const auto* const start8 = p;
-    const auto* run = p;
+    const auto* const first = p;
     char buf[6];
     while (p < end) {
-        if (*p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') {
+        const unsigned char c = *p;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *w++ = char(c);
             ++p;
             continue;
         }
-        if (*p < 0x80) {
-            const std::string_view e = escapeOf(*p, buf);
-            if (!e.empty()) {
-                out.append(reinterpret_cast<const char*>(run), p - run);
-                out.append(e.data(), qsizetype(e.size()));
-                run = p + 1;
-            }
+        if (c < 0x80) {
+            const std::string_view e = escapeOf(c, buf);
+            std::memcpy(w, e.data(), e.size());
+            w += e.size();
             ++p;
             continue;
         }
         const int n = sequenceLength(p, end);
         // Not UTF-8, or a leading byte order mark (which Qt's decoder drops): what Qt makes of it.
-        if (n == 0 || (p == start8 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)) {
+        if (n == 0 || (p == first && c == 0xEF && p[1] == 0xBB && p[2] == 0xBF)) {
             out.resize(start);
             appendEscaped(out, QString::fromUtf8(utf8));
             return;
         }
+        std::memcpy(w, p, size_t(n));
+        w += n;
         p += n;
     }
-    out.append(reinterpret_cast<const char*>(run), p - run);
-    out.append('"');
+    *w++ = '"';
+    out.resize(w - base);
 }
 
 void JsonWriter::appendEscaped(QByteArray& out, QStringView s) {
