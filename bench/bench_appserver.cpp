@@ -396,6 +396,8 @@ int main(int argc, char** argv) {
         std::printf("  %-14s p50 %7.2f ms   p99 %7.2f ms\n", "whole order", cycle.p50, cycle.p99);
         std::printf("  beside EchoString at %d clients: p50 %.2f ms, p99 %.2f ms\n", kClients,
                     echo.p50, echo.p99);
+        std::printf("waits in SQLite's busy handler during the run: %lld\n",
+                    static_cast<long long>(store.busyWaits()));
     } else {
         std::printf("ordering skipped: fewer than %d active dealers\n", kOrderers);
     }
