@@ -22,6 +22,7 @@ using TablePtr = std::shared_ptr<TableData>;
 // A table already in its JSON form: the server writes large results straight from their rows.
 struct EncodedTable {
     QByteArray json;
+    friend bool operator==(const EncodedTable&, const EncodedTable&) = default;
 };
 
 // Null, String and Callback (QString), Int32 and Int64 (qint64), Double, Boolean, Record and
