@@ -87,29 +87,31 @@ private slots:
     void sameTextAsTheTable_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("columns");
-        QTest::newRow("stock search") << QString() << QString::fromLatin1(kSearchColumns);
+        QTest::addColumn<bool>("asText"); // read with addText, as QVariant::toString reads them
+        QTest::newRow("stock search") << QString() << QString::fromLatin1(kSearchColumns) << false;
         QTest::newRow("orders with dates and nulls")
             << QStringLiteral(
                    "SELECT idno, tarih, substr(tarih, 1, 10), aciklama, NULLIF(kurtl, 1),"
                    " alan_notu, carino, NULL FROM siparis ORDER BY idno")
-            << QStringLiteral("IMDSFSLM");
+            << QStringLiteral("IMDSFSLM") << false;
         // Text with escapes, bytes that are not UTF-8, a surrogate written as UTF-8, a byte
         // order mark, a character beyond the BMP; each kind of cell also in a field of another
         // kind.
-        QTest::newRow("odd cells")
-            << QStringLiteral(
-                   "SELECT NULL, 42, 4.5, 'a\"b\\c' || char(10, 1, 31, 127), CAST(x'ff41' AS TEXT),"
-                   " CAST(x'eda080' AS TEXT), char(65279) || 'x', 'ğü' || char(128512),"
-                   " x'0001ff', '2026-03-05 10:11:12', 7, 'abc', 3.7, 12, 'ş', 5, 2.5, '10:11:12',"
-                   " 1, CAST(x'c0af' AS TEXT), CAST(x'f4908080' AS TEXT), CAST(x'e282' AS TEXT)"
-                   " UNION ALL SELECT '', 0, -0.0, '', '', '', '', '', x'', '2026-03-05', -7, '12',"
-                   " 1e300, 9007199254740993, '', NULL, NULL, NULL, 0, 'a', 'b', 'c'")
-            << QStringLiteral("SIFSSSSSXMSIIFmBSTBSSS");
+        const QString odd = QStringLiteral(
+            "SELECT NULL, 42, 4.5, 'a\"b\\c' || char(10, 1, 31, 127), CAST(x'ff41' AS TEXT),"
+            " CAST(x'eda080' AS TEXT), char(65279) || 'x', 'ğü' || char(128512),"
+            " x'0001ff', '2026-03-05 10:11:12', 7, 'abc', 3.7, 12, 'ş', 5, 2.5, '10:11:12',"
+            " 1, CAST(x'c0af' AS TEXT), CAST(x'f4908080' AS TEXT), CAST(x'e282' AS TEXT)"
+            " UNION ALL SELECT '', 0, -0.0, '', '', '', '', '', x'', '2026-03-05', -7, '12',"
+            " 1e300, 9007199254740993, '', NULL, NULL, NULL, 0, 'a', 'b', 'c'");
+        QTest::newRow("odd cells") << odd << QStringLiteral("SIFSSSSSXMSIIFmBSTBSSS") << false;
+        QTest::newRow("odd cells as text") << odd << QString(22, u'S') << true;
     }
 
     void sameTextAsTheTable() {
         QFETCH(QString, statement);
         QFETCH(QString, columns);
+        QFETCH(bool, asText);
         const QList<FieldDef> fields = fieldsOf(columns);
         TableReply reply(fields);
         reply.reserve(16);
@@ -118,8 +120,13 @@ private slots:
         table.columns.resize(size_t(fields.size()));
         const auto add = [&](const Row& row) {
             for (int i = 0; i < fields.size(); ++i) {
-                reply.add(row, i);
-                table.columns[size_t(i)].append(row.value(i));
+                if (asText) {
+                    reply.addText(row, i);
+                    table.columns[size_t(i)].append(row.value(i).toString());
+                } else {
+                    reply.add(row, i);
+                    table.columns[size_t(i)].append(row.value(i));
+                }
             }
             ++table.rowCount;
         };
