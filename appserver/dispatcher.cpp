@@ -80,7 +80,12 @@ QByteArray Dispatcher::invoke(const MethodSpec& spec, std::vector<WireValue> inp
 }
 
 QByteArray encodeReply(const MethodSpec& spec, const std::vector<WireValue>& values) {
-    JsonWriter w(1024);
+    qsizetype size = 1024; // a table written already is copied in without regrowing the reply
+    for (const WireValue& v : values) {
+        if (const auto* e = std::get_if<EncodedTable>(&v))
+            size += e->json.size();
+    }
+    JsonWriter w(size);
     MarshalContext ctx;
     w.beginObject();
     w.key("result");

@@ -1,18 +1,27 @@
 // The application server under load on loopback: a 200,000-article demo catalogue, then 32
 // concurrent clients calling EchoString (the bare call) and BuyukGetir (the login lookup), 8
-// searching the catalogue with StokAraGetir, and 8 ordering (a few SepetEkle2, then
-// SiparisKaydet). Prints requests per second and p50 / p99 latency; the loops are bounded by
-// count and time.
+// searching the catalogue with StokAraGetir, and 32 ordering (a few SepetEkle2, then
+// SiparisKaydet). Prints requests per second and p50 / p99 latency, each beside the bare echo at
+// as many clients; the loops are bounded by count and time. Before the load, the "FREN" search
+// in this process: the handler beside its bare statement and the statement with its cells
+// written into JSON. Arguments: [articles] [database file, seeded on first use and kept]
+// [search: the in-process search alone].
 
 #include "appserver.h"
+#include "dispatcher.h"
 #include "seed/demoseed.h"
 #include "store/sqlitestore.h"
 #include "store/store.h"
+#include "store/tablereply.h"
+
+#include "core/gateway/baglantiu.h"
+#include "core/searchtext.h"
 
 #include "core/gateway/connection.h"
 #include "core/gateway/proxim.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -125,6 +134,67 @@ double percentile(std::vector<double> v, int p) {
     return v[std::min(v.size() - 1, v.size() * size_t(p) / 100)];
 }
 
+double median(std::vector<double> v) {
+    return percentile(std::move(v), 50);
+}
+
+// The "FREN" search in this process, median of a few runs each: the statement alone (every row
+// stepped), the statement with its cells written into a table reply, and the whole handler.
+void searchInProcess(vk::server::Store& store, const TSonucBilgisi& login) {
+    vk::server::StockSearch search;
+    search.wholeKey = searchCodeKey(QStringLiteral("FREN"));
+    search.words.append({search.wholeKey, foldSearchText(QStringLiteral("FREN"))});
+    search.limit = 10000;
+    search.discountClass = 1;
+    std::vector<double> bare, written, handler;
+    long rows = 0;
+    qsizetype bytes = 0;
+    vk::server::Dispatcher dispatcher(store);
+    vk::server::registerHandlers(dispatcher);
+    const vk::MethodSpec& spec = *vk::findMethod(u"StokAraGetir");
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer t;
+        t.start();
+        rows = 0;
+        store.searchStock(search, [&](const vk::server::Row&) { ++rows; });
+        bare.push_back(t.nsecsElapsed() / 1e6);
+
+        t.start();
+        QList<vk::FieldDef> fields;
+        for (int c = 0; c < vk::server::kStockColumnCount; ++c) {
+            using namespace vk::server;
+            const vk::FieldType type =
+                c == kStokno || c == kDurum || c == kResimvar || c == kKampanya || c == kYeni
+                    ? vk::FieldType::Integer
+                : c >= kKalan ? vk::FieldType::Float
+                              : vk::FieldType::String;
+            fields.append(vk::FieldDef::make(QStringLiteral("C%1").arg(c), type));
+        }
+        vk::server::TableReply reply(fields);
+        store.searchStock(search, [&](const vk::server::Row& row) {
+            for (int c = 0; c < vk::server::kStockColumnCount; ++c)
+                reply.add(row, c);
+        });
+        bytes = reply.finish().json.size();
+        written.push_back(t.nsecsElapsed() / 1e6);
+
+        auto record = std::make_unique<TSonucBilgisi>();
+        record->Kopyala(login);
+        std::vector<vk::WireValue> inputs;
+        inputs.emplace_back(QStringLiteral("FREN"));
+        inputs.emplace_back(vk::RecordPtr(std::move(record)));
+        t.start();
+        const QByteArray body = dispatcher.invoke(spec, std::move(inputs), {});
+        handler.push_back(t.nsecsElapsed() / 1e6);
+        if (body.size() < bytes / 2)
+            throw std::runtime_error("the handler's reply is short");
+    }
+    std::printf("\"FREN\" in process, %ld rows, medians of %zu: statement %.1f ms,"
+                " + cells into JSON %.1f ms (%.1f MB), handler %.1f ms (%.2f x the statement)\n",
+                rows, bare.size(), median(bare), median(written), bytes / 1e6, median(handler),
+                median(handler) / median(bare));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,15 +204,20 @@ int main(int argc, char** argv) {
     const int articles = argc > 1 ? std::atoi(argv[1]) : 200000;
 
     QTemporaryDir dir;
-    vk::server::SqliteStore store(dir.filePath(QStringLiteral("bench.db")));
+    const QString file =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
+    const bool seeded = QFileInfo::exists(file);
+    vk::server::SqliteStore store(file);
     store.migrate();
-    QElapsedTimer timer;
-    timer.start();
-    vk::server::DemoSeedOptions seed;
-    seed.articles = articles;
-    seed.today = QDate(2026, 12, 1);
-    vk::server::seedDemo(store, seed);
-    std::printf("seed: %d articles in %.1f s\n", articles, timer.nsecsElapsed() / 1e9);
+    if (!seeded) {
+        QElapsedTimer timer;
+        timer.start();
+        vk::server::DemoSeedOptions seed;
+        seed.articles = articles;
+        seed.today = QDate(2026, 12, 1);
+        vk::server::seedDemo(store, seed);
+        std::printf("seed: %d articles in %.1f s\n", articles, timer.nsecsElapsed() / 1e9);
+    }
 
     vk::server::ServerOptions o;
     o.port = 0;
@@ -150,6 +225,19 @@ int main(int argc, char** argv) {
     o.requestLog = false;
     vk::server::AppServer server(store, o);
     server.start();
+
+    {
+        vk::ServerConnection c;
+        c.setHostName(QStringLiteral("127.0.0.1"));
+        c.setPort(server.port());
+        c.Open();
+        TServerMethods1Client proxy(&c);
+        searchInProcess(store, *proxy.BuyukGetir(QStringLiteral("DEMO-BAYI")));
+    }
+    if (argc > 3 && qstrcmp(argv[3], "search") == 0) { // the in-process search alone
+        server.stop();
+        return 0;
+    }
 
     constexpr int kClients = 32;
     const QStringList ids = {QStringLiteral("DEMO-BAYI"), QStringLiteral("DEMO-TEMSILCI"),
@@ -169,6 +257,9 @@ int main(int argc, char** argv) {
                 login.perSecond / echo.perSecond);
 
     constexpr int kSearchers = 8;
+    const Figures echo8 =
+        load(server.port(), kSearchers, 60000, 10,
+             [](TServerMethods1Client& p, int) { p.EchoString(QStringLiteral("yankı")); });
     const std::vector<SearchText> texts = searchTexts(store);
     struct Searched {
         int kind;
@@ -196,7 +287,10 @@ int main(int argc, char** argv) {
         });
     std::printf("%d concurrent clients searching, %zu texts taken in turn\n", kSearchers,
                 texts.size());
+    print("EchoString", echo8);
     print("StokAraGetir", search);
+    std::printf("StokAraGetir p99 %.2f ms beside EchoString p99 %.2f ms at %d clients\n",
+                search.p99, echo8.p99, kSearchers);
     std::vector<qsizetype> rows;
     for (int kind = 0; kind < int(std::size(kSearchKinds)); ++kind) {
         std::vector<double> ms;
@@ -221,9 +315,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(rows.empty() ? 0 : rows[rows.size() / 2]),
                 static_cast<long long>(rows.empty() ? 0 : rows.back()));
 
-    // Each client orders for a dealer of its own through the representative, so that no two
-    // share a basket: a few lines in, then the basket sent.
-    constexpr int kOrderers = 8;
+    // Each client orders for a dealer of its own through the manager (who acts for every dealer),
+    // so that no two share a basket: a few lines in, then the basket sent.
+    constexpr int kOrderers = 32;
     constexpr int kLinesPerOrder = 3;
     std::vector<int> dealers;
     std::vector<int> stock;
@@ -254,14 +348,14 @@ int main(int argc, char** argv) {
     });
     if (int(dealers.size()) == kOrderers && !stock.empty()) {
         std::vector<std::unique_ptr<TSonucBilgisi>> reps(kOrderers);
-        std::vector<std::vector<double>> sent(kOrderers);
+        std::vector<std::vector<double>> sent(kOrderers), lines(kOrderers);
         const Figures cycle =
             load(server.port(), kOrderers, 4000, 15, [&](TServerMethods1Client& p, int t) {
                 std::unique_ptr<TSonucBilgisi>& rep = reps[size_t(t)];
                 const int carino = dealers[size_t(t)];
                 if (!rep) {
                     rep = std::make_unique<TSonucBilgisi>();
-                    rep->Kopyala(*p.BuyukGetir(QStringLiteral("DEMO-TEMSILCI")));
+                    rep->Kopyala(*p.BuyukGetir(QStringLiteral("DEMO-YONETICI")));
                     rep->setCARINO(carino);
                 }
                 auto bilgi = [&] {
@@ -270,12 +364,14 @@ int main(int argc, char** argv) {
                     return b;
                 };
                 std::vector<double>& mine = sent[size_t(t)];
+                QElapsedTimer clock;
                 for (int i = 0; i < kLinesPerOrder; ++i) {
                     const size_t at = (mine.size() * kLinesPerOrder + size_t(i) + size_t(t) * 11);
+                    clock.start();
                     p.SepetEkle2(bilgi(), carino, stock[at % stock.size()], {}, {}, 1 + i, 20, 100,
                                  10, rep->Sirano(), 0, 0, 0, 0);
+                    lines[size_t(t)].push_back(clock.nsecsElapsed() / 1e6);
                 }
-                QElapsedTimer clock;
                 clock.start();
                 const bool saved = p.SiparisKaydet(
                     bilgi(), carino, 1, 1, QStringLiteral("Deneme siparişi"), rep->Sirano(), firm);
@@ -283,9 +379,11 @@ int main(int argc, char** argv) {
                 if (!saved)
                     throw std::runtime_error("order not saved");
             });
-        std::vector<double> ms;
+        std::vector<double> ms, added;
         for (const auto& mine : sent)
             ms.insert(ms.end(), mine.begin(), mine.end());
+        for (const auto& mine : lines)
+            added.insert(added.end(), mine.begin(), mine.end());
         std::printf("%d concurrent clients ordering, %d SepetEkle2 then SiparisKaydet each time\n",
                     kOrderers, kLinesPerOrder);
         std::printf("SiparisKaydet per second under %d concurrent clients: %.0f orders/s"
@@ -293,7 +391,15 @@ int main(int argc, char** argv) {
                     kOrderers, cycle.perSecond, cycle.calls, cycle.failures);
         std::printf("  %-14s p50 %7.2f ms   p99 %7.2f ms\n", "SiparisKaydet", percentile(ms, 50),
                     percentile(ms, 99));
+        std::printf("  %-14s p50 %7.2f ms   p99 %7.2f ms\n", "SepetEkle2", percentile(added, 50),
+                    percentile(added, 99));
         std::printf("  %-14s p50 %7.2f ms   p99 %7.2f ms\n", "whole order", cycle.p50, cycle.p99);
+        std::printf("  beside EchoString at %d clients: p50 %.2f ms, p99 %.2f ms\n", kClients,
+                    echo.p50, echo.p99);
+        std::printf("waits in SQLite's busy handler during the run: %lld\n",
+                    static_cast<long long>(store.busyWaits()));
+    } else {
+        std::printf("ordering skipped: fewer than %d active dealers\n", kOrderers);
     }
     server.stop();
     return 0;

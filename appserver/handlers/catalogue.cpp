@@ -70,7 +70,7 @@ void stokAraGetir(Call& c) {
     StockRows rows(caller.discountClass, caller.seesCampaigns());
     std::optional<StockSearch> search = parseSearch(c.get(arg::StokAraGetir::kod));
     if (!search) {
-        c.setResult(rows.table());
+        c.setResult(rows.finish());
         return;
     }
     const int limit = rowLimit(c.store());
@@ -78,7 +78,7 @@ void stokAraGetir(Call& c) {
     search->discountClass = caller.discountClass;
     rows.reserve(std::min(limit, 1024)); // spares the first regrowths of broad searches
     c.store().searchStock(*search, [&](const Row& row) { rows.add(row); });
-    c.setResult(rows.table());
+    c.setResult(rows.finish());
 }
 
 // The article's picture (a JPEG) and its size; none: no bytes and 0.

@@ -9,6 +9,7 @@
 #include "core/searchtext.h"
 #include "dispatcher.h"
 #include "store/store.h"
+#include "store/tablereply.h"
 
 #include <QStringList>
 
@@ -79,43 +80,39 @@ const QList<Column>& columns() {
 
 // The dealers that meet the condition (over cari c), one row each, by code. The balance shows
 // as its amount with "B" when the dealer owes, "A" when he is owed.
-TablePtr customerTable(Store& store, const QString& condition) {
+EncodedTable customerTable(Store& store, const QString& condition) {
     const QList<Column>& cols = columns();
     QStringList select;
-    for (const Column& col : cols)
+    QList<FieldDef> fields;
+    for (const Column& col : cols) {
         select.append(col.sql);
-    Sql q(store, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM cari c LEFT JOIN satici s ON s.satici_no = c.satici_no"
-                                    " WHERE ") +
-                     condition + QStringLiteral(" ORDER BY c.carikod"));
-    auto table = std::make_shared<TableData>();
-    for (const Column& col : cols)
-        table->fields.append(FieldDef::make(QString::fromLatin1(col.name), col.type));
-    table->columns.resize(size_t(cols.size()));
-    q.exec();
-    while (q.next()) {
-        for (int i = 0; i < cols.size(); ++i) {
-            const QVariant v = q.value(i);
-            QVariant cell;
-            if (qstrcmp(cols[i].name, "TLBAKIYE") == 0) {
-                cell = std::abs(v.toDouble());
-            } else if (qstrcmp(cols[i].name, "DURUM") == 0) {
-                const double balance = std::round(q.value(i - 1).toDouble() * 100) / 100;
-                cell = balance > 0   ? QStringLiteral("B")
-                       : balance < 0 ? QStringLiteral("A")
-                                     : QString();
-            } else if (cols[i].type == FieldType::Integer) {
-                cell = v.toInt();
-            } else if (cols[i].type == FieldType::Float) {
-                cell = v.toDouble();
-            } else {
-                cell = v.toString();
-            }
-            table->columns[size_t(i)].append(cell);
-        }
-        ++table->rowCount;
+        fields.append(FieldDef::make(QString::fromLatin1(col.name), col.type));
     }
-    return table;
+    TableReply reply(fields);
+    store.forEachRow(
+        QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM cari c LEFT JOIN satici s ON s.satici_no = c.satici_no"
+                           " WHERE ") +
+            condition + QStringLiteral(" ORDER BY c.carikod"),
+        {}, [&](const Row& row) {
+            for (int i = 0; i < cols.size(); ++i) {
+                if (qstrcmp(cols[i].name, "TLBAKIYE") == 0) {
+                    reply.add(std::abs(row.real(i)));
+                } else if (qstrcmp(cols[i].name, "DURUM") == 0) {
+                    const double balance = std::round(row.real(i - 1) * 100) / 100;
+                    reply.add(balance > 0   ? QStringLiteral("B")
+                              : balance < 0 ? QStringLiteral("A")
+                                            : QString());
+                } else if (cols[i].type == FieldType::Integer) {
+                    reply.add(int(row.integer(i)));
+                } else if (cols[i].type == FieldType::Float) {
+                    reply.add(row.real(i));
+                } else {
+                    reply.addText(row, i);
+                }
+            }
+        });
+    return reply.finish();
 }
 
 // Whether the folded text occurs in the dealer's code, name, city or tax number.

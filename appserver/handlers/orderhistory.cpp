@@ -15,6 +15,7 @@
 #include "core/numberformat.h"
 #include "dispatcher.h"
 #include "store/store.h"
+#include "store/tablereply.h"
 
 #include <QDateTime>
 
@@ -49,24 +50,7 @@ QDateTime stampOf(const QString& text) {
                      QTime::fromString(text.mid(11), Qt::ISODate), Qt::UTC);
 }
 
-struct Column {
-    const char* name;
-    FieldType type;
-};
-
-std::shared_ptr<TableData> emptyTable(const Column* columns, size_t count) {
-    auto table = std::make_shared<TableData>();
-    for (size_t i = 0; i < count; ++i)
-        table->fields.append(FieldDef::make(QString::fromLatin1(columns[i].name), columns[i].type));
-    table->columns.resize(count);
-    return table;
-}
-
-void appendRow(TableData& table, const QVariantList& row) {
-    for (size_t i = 0; i < table.columns.size(); ++i)
-        table.columns[i].append(row[qsizetype(i)]);
-    ++table.rowCount;
-}
+using Column = TableReply::Column;
 
 // A line's amounts as the basket computes them from its quantity, price, VAT and rates.
 LineAmounts amountsOf(double miktar, double price, double kdv, const Rates& r) {
@@ -108,7 +92,7 @@ void oncekiSiparisler(Call& c) {
             s.vat = IkiHaneYuvarla(s.vat + a.vergiTutari);
         });
 
-    auto table = emptyTable(kOrderColumns, std::size(kOrderColumns));
+    TableReply reply(kOrderColumns);
     Sql q(c.store(),
           QStringLiteral("SELECT o.carino, o.idno, o.tarih, o.kur, o.kurtl,"
                          " COALESCE(o.veren_sirano, 0), COALESCE(kt.adi, ''), COALESCE(ts.adi, ''),"
@@ -124,14 +108,14 @@ void oncekiSiparisler(Call& c) {
     q.exec();
     while (q.next()) {
         const Sums s = sums[q.value(1).toLongLong()];
-        appendRow(*table, {q.value(0).toInt(), q.value(1).toInt(), stampOf(q.value(2).toString()),
-                           q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt(),
-                           q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
-                           q.value(9).toString(), q.value(10).toString(), s.vat, s.net,
-                           IkiHaneYuvarla(s.net + s.vat), orderStateText(q.value(11).toInt()),
-                           q.value(12).toString(), q.value(13).toString(), q.value(14).toString()});
+        reply.addRow({q.value(0).toInt(), q.value(1).toInt(), stampOf(q.value(2).toString()),
+                      q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt(),
+                      q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
+                      q.value(9).toString(), q.value(10).toString(), s.vat, s.net,
+                      IkiHaneYuvarla(s.net + s.vat), orderStateText(q.value(11).toInt()),
+                      q.value(12).toString(), q.value(13).toString(), q.value(14).toString()});
     }
-    c.setResult(table);
+    c.setResult(reply.finish());
 }
 
 // The columns of order lines, for one order's lines and for the lines of all orders; the order
@@ -200,112 +184,95 @@ constexpr Column kLineColumns[] = {
 
 } // namespace
 
-TablePtr orderLines(Store& store, int carino, const QString& condition, const QString& order,
-                    std::initializer_list<QVariant> values) {
-    auto table = emptyTable(kLineColumns, std::size(kLineColumns));
-    Sql q(store,
-          QStringLiteral(
-              "SELECT o.tarih, l.sepet_sirano, o.idno, l.stokno, l.barkod,"
-              " COALESCE(s.finishkod, ''), COALESCE(s.oemno, ''), l.stokadi, l.miktar,"
-              " l.birimfiyat, l.ilkfiyat, l.ind1, l.ind2, l.ind3, l.ind4, l.kdv, l.kampanya,"
-              " o.kur, o.kurtl, COALESCE(l.veren_sirano, o.veren_sirano, 0),"
-              " COALESCE(o.teslim_id, 0), COALESCE(o.kargo_turu_id, 0), COALESCE(s.adi, l.stokadi),"
-              " COALESCE(k.adi, ''), o.carino, ca.carikod, ca.cariadi, COALESCE(s.oem1, ''),"
-              " COALESCE(s.oem2, ''), COALESCE(s.oem3, ''), COALESCE(s.oem4, ''),"
-              " COALESCE(s.ureticikodu, ''), COALESCE(s.digeradi, ''), COALESCE(s.dpkod, ''),"
-              " COALESCE(s.marka, ''), COALESCE(s.model, ''), COALESCE(s.anagrup, ''),"
-              " COALESCE(s.ozelkod, ''), COALESCE(s.pkod, ''), COALESCE(ts.adi, ''),"
-              " COALESCE(kt.adi, ''), l.teslimedilen, l.iptal, l.stokhar_no,"
-              " COALESCE(s.kalan, 0), COALESCE(s.durum, 0), COALESCE(s.alinansiparis, 0),"
-              " COALESCE(s.verilensiparis, 0)"
-              " FROM siparis_satir l JOIN siparis o ON o.idno = l.idno"
-              " JOIN cari ca ON ca.carino = o.carino"
-              " LEFT JOIN stok s ON s.stokno = l.stokno"
-              " LEFT JOIN kullanici k ON k.sirano = COALESCE(l.veren_sirano, o.veren_sirano)"
-              " LEFT JOIN teslim_sekli ts ON ts.id = o.teslim_id"
-              " LEFT JOIN kargo_turu kt ON kt.id = o.kargo_turu_id"
-              " WHERE o.carino = ? AND ") +
-              condition + QStringLiteral(" ORDER BY ") + order);
-    q.bind(carino);
+EncodedTable orderLines(Store& store, int carino, const QString& condition, const QString& order,
+                        std::initializer_list<QVariant> values) {
+    TableReply reply(kLineColumns);
+    QVariantList bound = {carino};
     for (const QVariant& v : values)
-        q.bind(v);
-    q.exec();
-    while (q.next()) {
-        auto real = [&](int i) { return q.value(i).toDouble(); };
-        auto text = [&](int i) { return q.value(i).toString(); };
-        const QDateTime verilis = stampOf(text(0));
+        bound.append(v);
+    const QString statement =
+        QStringLiteral(
+            "SELECT o.tarih, l.sepet_sirano, o.idno, l.stokno, l.barkod,"
+            " COALESCE(s.finishkod, ''), COALESCE(s.oemno, ''), l.stokadi, l.miktar,"
+            " l.birimfiyat, l.ilkfiyat, l.ind1, l.ind2, l.ind3, l.ind4, l.kdv, l.kampanya,"
+            " o.kur, o.kurtl, COALESCE(l.veren_sirano, o.veren_sirano, 0),"
+            " COALESCE(o.teslim_id, 0), COALESCE(o.kargo_turu_id, 0), COALESCE(s.adi, l.stokadi),"
+            " COALESCE(k.adi, ''), o.carino, ca.carikod, ca.cariadi, COALESCE(s.oem1, ''),"
+            " COALESCE(s.oem2, ''), COALESCE(s.oem3, ''), COALESCE(s.oem4, ''),"
+            " COALESCE(s.ureticikodu, ''), COALESCE(s.digeradi, ''), COALESCE(s.dpkod, ''),"
+            " COALESCE(s.marka, ''), COALESCE(s.model, ''), COALESCE(s.anagrup, ''),"
+            " COALESCE(s.ozelkod, ''), COALESCE(s.pkod, ''), COALESCE(ts.adi, ''),"
+            " COALESCE(kt.adi, ''), l.teslimedilen, l.iptal, l.stokhar_no,"
+            " COALESCE(s.kalan, 0), COALESCE(s.durum, 0), COALESCE(s.alinansiparis, 0),"
+            " COALESCE(s.verilensiparis, 0)"
+            " FROM siparis_satir l JOIN siparis o ON o.idno = l.idno"
+            " JOIN cari ca ON ca.carino = o.carino"
+            " LEFT JOIN stok s ON s.stokno = l.stokno"
+            " LEFT JOIN kullanici k ON k.sirano = COALESCE(l.veren_sirano, o.veren_sirano)"
+            " LEFT JOIN teslim_sekli ts ON ts.id = o.teslim_id"
+            " LEFT JOIN kargo_turu kt ON kt.id = o.kargo_turu_id"
+            " WHERE o.carino = ? AND ") +
+        condition + QStringLiteral(" ORDER BY ") + order;
+    store.forEachRow(statement, bound, [&](const Row& q) {
+        TableReply& r = reply;
+        const auto real = [&](int i) { return q.real(i); };
+        const QDateTime verilis = stampOf(q.value(0).toString());
         const double miktar = real(8);
         const double kdv = real(15);
         ArticleTerms t;
         t.listPrice = real(10);
         t.price = real(9);
-        t.campaign = q.value(16).toInt();
+        t.campaign = int(q.integer(16));
         t.campaignPrice = t.campaign > 0 ? t.price : 0;
         t.rates = {real(11), real(12), real(13), real(14)};
         const LineAmounts a = amountsOf(miktar, t.price, kdv, t.rates);
-        const int veren = q.value(19).toInt();
+        const int veren = int(q.integer(19));
         const double teslim = real(41);
-        appendRow(*table, {verilis,
-                           q.value(1).toInt(),
-                           q.value(2).toInt(),
-                           verilis.date(),
-                           0,
-                           q.value(3).toInt(),
-                           text(4),
-                           text(5),
-                           text(6),
-                           text(7),
-                           miktar,
-                           t.price,
-                           t.listPrice,
-                           a.tutar,
-                           discountText(t),
-                           t.rates[0],
-                           t.rates[1],
-                           t.rates[2],
-                           t.rates[3],
-                           a.indirimTutar,
-                           a.netBirimFiyat,
-                           kdv,
-                           a.vergiTutari,
-                           a.netTutar,
-                           text(17),
-                           real(18),
-                           veren,
-                           verilis.time().toString(QStringLiteral("HH:mm")),
-                           q.value(20).toInt(),
-                           q.value(21).toInt(),
-                           text(22),
-                           q.value(2).toInt(),
-                           veren,
-                           text(23),
-                           q.value(24).toInt(),
-                           text(25),
-                           text(26),
-                           text(27),
-                           text(28),
-                           text(29),
-                           text(30),
-                           q.value(3).toInt(),
-                           text(31),
-                           text(32),
-                           text(33),
-                           text(34),
-                           text(35),
-                           text(36),
-                           text(37),
-                           text(38),
-                           text(39),
-                           text(40),
-                           teslim,
-                           std::max(0.0, miktar - teslim - real(42)),
-                           q.value(43).toInt(),
-                           real(44),
-                           q.value(45).toInt(),
-                           real(46),
-                           real(47)});
-    }
-    return table;
+        r.add(QVariant(verilis));
+        r.add(int(q.integer(1)));
+        r.add(int(q.integer(2)));
+        r.add(QVariant(verilis.date()));
+        r.add(0);
+        r.add(int(q.integer(3)));
+        for (int i = 4; i <= 7; ++i)
+            r.addText(q, i);
+        r.add(miktar);
+        r.add(t.price);
+        r.add(t.listPrice);
+        r.add(a.tutar);
+        r.add(discountText(t));
+        for (double rate : t.rates)
+            r.add(rate);
+        r.add(a.indirimTutar);
+        r.add(a.netBirimFiyat);
+        r.add(kdv);
+        r.add(a.vergiTutari);
+        r.add(a.netTutar);
+        r.addText(q, 17);
+        r.add(real(18));
+        r.add(veren);
+        r.add(verilis.time().toString(QStringLiteral("HH:mm")));
+        r.add(int(q.integer(20)));
+        r.add(int(q.integer(21)));
+        r.addText(q, 22);
+        r.add(int(q.integer(2)));
+        r.add(veren);
+        r.addText(q, 23);
+        r.add(int(q.integer(24)));
+        for (int i = 25; i <= 30; ++i)
+            r.addText(q, i);
+        r.add(int(q.integer(3)));
+        for (int i = 31; i <= 40; ++i)
+            r.addText(q, i);
+        r.add(teslim);
+        r.add(std::max(0.0, miktar - teslim - real(42)));
+        r.add(int(q.integer(43)));
+        r.add(real(44));
+        r.add(int(q.integer(45)));
+        r.add(real(46));
+        r.add(real(47));
+    });
+    return reply.finish();
 }
 
 namespace {

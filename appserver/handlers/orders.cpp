@@ -1,5 +1,6 @@
 #include "handlers/access.h"
 #include "handlers/handlers.h"
+#include "handlers/orderlines.h"
 #include "handlers/statement.h"
 
 #include "core/gateway/baglantiu.h"
@@ -137,13 +138,7 @@ void siparisKaydet(Call& c) {
             ++count;
         }
         // What dealers have ordered and not yet received grows by the new open lines.
-        Sql(store,
-            QStringLiteral("UPDATE stok SET alinansiparis = alinansiparis +"
-                           " (SELECT SUM(miktar) FROM siparis_satir l"
-                           "  WHERE l.idno = ? AND l.stokno = stok.stokno)"
-                           " WHERE stokno IN (SELECT stokno FROM siparis_satir WHERE idno = ?)"),
-            {idno, idno})
-            .exec();
+        Sql(store, orderedQuantitiesStatement(), {idno, idno}).exec();
         Sql(store, QStringLiteral("DELETE FROM sepet WHERE carino = ? AND sec = 1"), {carino})
             .exec();
         Sql(store,
@@ -166,6 +161,17 @@ void cariDurumVer(Call& c) {
 }
 
 } // namespace
+
+// Each article's sum reads the order's own lines (by the order's index; the unary + keeps the
+// article's index, over every order ever given for it, out of the lookup).
+const QString& orderedQuantitiesStatement() {
+    static const QString s =
+        QStringLiteral("UPDATE stok SET alinansiparis = alinansiparis +"
+                       " (SELECT SUM(miktar) FROM siparis_satir l"
+                       "  WHERE l.idno = ? AND +l.stokno = stok.stokno)"
+                       " WHERE stokno IN (SELECT stokno FROM siparis_satir WHERE idno = ?)");
+    return s;
+}
 
 void registerOrderHandlers(Dispatcher& d) {
     d.add(MethodId::TeslimVer, teslimVer);

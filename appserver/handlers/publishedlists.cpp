@@ -57,7 +57,7 @@ void yenilerVer2(Call& c) {
     c.store().forEachRow(publishedStatement(QStringLiteral("s.yeni > 0")),
                          {caller.discountClass, caller.discountClass},
                          [&](const Row& row) { rows.add(row); });
-    c.setResult(rows.table());
+    c.setResult(rows.finish());
 }
 
 // The articles the dealer buys on a campaign today: FIYAT is the campaign's price and ESKIFIYAT
@@ -73,7 +73,7 @@ void kampanyaliVer2(Call& c) {
                                  if (terms.campaign > 0)
                                      rows.add(row, terms);
                              });
-    c.setResult(rows.table());
+    c.setResult(rows.finish());
 }
 
 // The active announcements in their order, each picture as hexadecimal text.

@@ -3,8 +3,6 @@
 #include "core/discount.h"
 #include "store/store.h"
 
-#include <iterator>
-
 namespace vk::server {
 
 namespace {
@@ -41,19 +39,25 @@ constexpr int kPlainColumns = kResimvar + 1;
 
 } // namespace
 
-StockRows::StockRows(int discountClass, bool seesCampaigns, bool oldPrice)
-    : m_discountClass(discountClass), m_seesCampaigns(seesCampaigns), m_oldPrice(oldPrice),
-      m_table(std::make_shared<TableData>()) {
+namespace {
+
+QList<FieldDef> fieldsOf(bool oldPrice) {
+    QList<FieldDef> fields;
     for (const Column& c : kColumns)
-        m_table->fields.append(FieldDef::make(QString::fromLatin1(c.name), c.type));
+        fields.append(FieldDef::make(QString::fromLatin1(c.name), c.type));
     if (oldPrice)
-        m_table->fields.append(FieldDef::make(QStringLiteral("ESKIFIYAT"), FieldType::Float));
-    m_table->columns.resize(size_t(m_table->fields.size()));
+        fields.append(FieldDef::make(QStringLiteral("ESKIFIYAT"), FieldType::Float));
+    return fields;
 }
 
+} // namespace
+
+StockRows::StockRows(int discountClass, bool seesCampaigns, bool oldPrice)
+    : m_discountClass(discountClass), m_seesCampaigns(seesCampaigns), m_oldPrice(oldPrice),
+      m_reply(fieldsOf(oldPrice)) {}
+
 void StockRows::reserve(int rows) {
-    for (QVariantList& column : m_table->columns)
-        column.reserve(rows);
+    m_reply.reserve(rows);
 }
 
 ArticleTerms StockRows::termsOf(const Row& row) const {
@@ -63,30 +67,28 @@ ArticleTerms StockRows::termsOf(const Row& row) const {
 }
 
 void StockRows::add(const Row& row, const ArticleTerms& t) {
-    std::vector<QVariantList>& col = m_table->columns;
+    TableReply& r = m_reply;
     for (int i = 0; i < kPlainColumns; ++i)
-        col[size_t(i)].append(row.value(i));
+        r.add(row, i);
     const double kdv = row.real(kKdv);
     const LineAmounts one =
         basketLineAmounts(1, t.price, kdv, t.rates[0], t.rates[1], t.rates[2], t.rates[3]);
-    int i = kPlainColumns;
-    col[size_t(i++)].append(row.real(kKalan));
-    col[size_t(i++)].append(row.real(kAlinansiparis));
-    col[size_t(i++)].append(row.real(kVerilensiparis));
-    col[size_t(i++)].append(kdv);
-    col[size_t(i++)].append(t.listPrice);
-    col[size_t(i++)].append(t.campaignPrice);
-    col[size_t(i++)].append(t.price);
-    for (double r : t.rates)
-        col[size_t(i++)].append(r);
-    col[size_t(i++)].append(discountText(t));
-    col[size_t(i++)].append(one.netTutar);
-    col[size_t(i++)].append(one.kdvDahilTutar);
-    col[size_t(i++)].append(int(row.integer(kYeni)));
-    col[size_t(i++)].append(t.campaign);
+    r.add(row.real(kKalan));
+    r.add(row.real(kAlinansiparis));
+    r.add(row.real(kVerilensiparis));
+    r.add(kdv);
+    r.add(t.listPrice);
+    r.add(t.campaignPrice);
+    r.add(t.price);
+    for (double rate : t.rates)
+        r.add(rate);
+    r.add(discountText(t));
+    r.add(one.netTutar);
+    r.add(one.kdvDahilTutar);
+    r.add(int(row.integer(kYeni)));
+    r.add(t.campaign);
     if (m_oldPrice)
-        col[size_t(i++)].append(t.listPrice);
-    ++m_table->rowCount;
+        r.add(t.listPrice);
 }
 
 } // namespace vk::server

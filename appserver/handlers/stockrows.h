@@ -6,6 +6,7 @@
 #include "core/gateway/wirevalue.h"
 
 #include "pricing/pricing.h"
+#include "store/tablereply.h"
 
 namespace vk::server {
 
@@ -23,13 +24,14 @@ public:
     void add(const Row& row) { add(row, termsOf(row)); }
     void reserve(int rows);
 
-    TablePtr table() const { return m_table; }
+    // The table of the rows added; the rows are given away.
+    EncodedTable finish() { return m_reply.finish(); }
 
 private:
     int m_discountClass;
     bool m_seesCampaigns;
     bool m_oldPrice;
-    TablePtr m_table;
+    TableReply m_reply;
 };
 
 } // namespace vk::server

@@ -14,9 +14,10 @@ namespace {
 constexpr int kIndexedLength = 3; // the trigram index finds substrings of this length and more
 
 // The statement in two steps: the matching articles ranked on a few narrow columns, then the
-// rows kept read in full. Most articles of a broad search are matched by their names alone: the
-// first test of the rank sends them there at the price of one instr. Empty word lists skip their
-// subqueries.
+// rows kept read in full in that order: CROSS JOIN keeps the ranked rows the outer loop, so they
+// need no second sort (sorting the full rows instead, or all matches before the limit, is
+// slower). Most articles of a broad search are matched by their names alone: the first test of
+// the rank sends them there at the price of one instr. Empty word lists skip their subqueries.
 QString searchStatement(const QString& from, const QString& where) {
     return QStringLiteral(
                "SELECT s.stokno, s.durum, s.oem1, s.oem2, s.oem3, s.oem4, s.oemno, s.barkod,"
@@ -42,8 +43,7 @@ QString searchStatement(const QString& from, const QString& where) {
                "  ORDER BY sira, s.barkod, s.stokno LIMIT ?) a"
                " CROSS JOIN stok s ON s.stokno = a.no"
                " LEFT JOIN stok_iskonto si ON si.stokno = s.stokno AND si.sinif = ?"
-               " LEFT JOIN iskonto_grup ig ON ig.anagrup = s.anagrup AND ig.sinif = ?"
-               " ORDER BY a.sira, a.barkod, a.no");
+               " LEFT JOIN iskonto_grup ig ON ig.anagrup = s.anagrup AND ig.sinif = ?");
 }
 
 // Only words shorter than the index can look up: the catalogue is read through.

@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
@@ -50,6 +53,39 @@ void execOrThrow(QSqlDatabase& db, const QString& statement) {
     if (!q.exec(statement))
         throw StoreError(
             QStringLiteral("SQL çalıştırılamadı: %1 [%2]").arg(q.lastError().text(), statement));
+}
+
+sqlite3* nativeHandle(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw StoreError(QStringLiteral("SQLite bağlantısına erişilemedi"));
+    sqlite3* native = *static_cast<sqlite3* const*>(h.constData());
+    if (!native)
+        throw StoreError(QStringLiteral("SQLite bağlantısı kapalı"));
+    return native;
+}
+
+constexpr int kBusyTimeoutMs = 10000;
+
+// SQLite's own wait for a lock another connection holds (the delays of its busy timeout), counted:
+// the writers of this process queue before their transaction, so only another process's
+// (the admin commands) should ever make a connection wait here.
+int waitWhileBusy(void* waits, int count) {
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kLast = int(std::size(kDelays)) - 1;
+    int prior = 0;
+    for (int i = 0; i < std::min(count, kLast); ++i)
+        prior += kDelays[i];
+    if (count > kLast)
+        prior += kDelays[kLast] * (count - kLast);
+    int delay = kDelays[std::min(count, kLast)];
+    if (prior + delay > kBusyTimeoutMs)
+        delay = kBusyTimeoutMs - prior;
+    if (delay <= 0)
+        return 0;
+    static_cast<std::atomic<qint64>*>(waits)->fetch_add(1, std::memory_order_relaxed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    return 1;
 }
 
 } // namespace
@@ -94,13 +130,13 @@ QSqlDatabase SqliteStore::connection() {
 QSqlDatabase SqliteStore::open(const QString& name) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
         const QString why = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw StoreError(QStringLiteral("Veritabanı açılamadı (%1): %2").arg(m_path, why));
     }
+    sqlite3_busy_handler(nativeHandle(db), waitWhileBusy, &m_busyWaits);
     execOrThrow(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     execOrThrow(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
     execOrThrow(db, QStringLiteral("PRAGMA foreign_keys=ON"));
@@ -156,16 +192,6 @@ void SqliteStore::rollback(QSqlDatabase& db) {
 }
 
 namespace {
-
-sqlite3* nativeHandle(const QSqlDatabase& db) {
-    const QVariant h = db.driver()->handle();
-    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw StoreError(QStringLiteral("SQLite bağlantısına erişilemedi"));
-    sqlite3* native = *static_cast<sqlite3* const*>(h.constData());
-    if (!native)
-        throw StoreError(QStringLiteral("SQLite bağlantısı kapalı"));
-    return native;
-}
 
 // The statement, finalized when it goes out of scope.
 class NativeStatement {
@@ -261,6 +287,24 @@ public:
     }
     double real(int i) const override { return sqlite3_column_double(m_stmt, i); }
     qint64 integer(int i) const override { return sqlite3_column_int64(m_stmt, i); }
+    CellType type(int i) const override {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_INTEGER:
+            return CellType::Integer;
+        case SQLITE_FLOAT:
+            return CellType::Real;
+        case SQLITE_NULL:
+            return CellType::Null;
+        case SQLITE_BLOB:
+            return CellType::Blob;
+        default:
+            return CellType::Text;
+        }
+    }
+    QByteArrayView text(int i) const override {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        return {text, sqlite3_column_bytes(m_stmt, i)};
+    }
 
 private:
     sqlite3_stmt* m_stmt;

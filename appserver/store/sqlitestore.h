@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <atomic>
 #include <mutex>
 
 namespace vk::server {
@@ -32,6 +33,9 @@ public:
     void writeManyArticles(const std::function<void()>& fn) override;
     const Migrations& migrations() const override;
 
+    // How many times a connection has waited for a lock another connection held.
+    qint64 busyWaits() const { return m_busyWaits.load(std::memory_order_relaxed); }
+
     // The statement of a stock search through the full-text index (to look at its query plan).
     static const QString& indexedSearchStatement();
 
@@ -47,6 +51,7 @@ private:
     QString m_prefix;
     std::mutex m_mutex;
     QSet<QString> m_names;
+    std::atomic<qint64> m_busyWaits{0};
 };
 
 } // namespace vk::server

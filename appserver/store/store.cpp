@@ -77,9 +77,30 @@ public:
     QVariant value(int i) const override { return m_q.value(i); }
     double real(int i) const override { return m_q.value(i).toDouble(); }
     qint64 integer(int i) const override { return m_q.value(i).toLongLong(); }
+    CellType type(int i) const override {
+        const QVariant v = m_q.value(i);
+        if (v.isNull())
+            return CellType::Null;
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return CellType::Integer;
+        case QMetaType::Double:
+            return CellType::Real;
+        case QMetaType::QByteArray:
+            return CellType::Blob;
+        default:
+            return CellType::Text;
+        }
+    }
+    QByteArrayView text(int i) const override {
+        m_text = m_q.value(i).toString().toUtf8();
+        return m_text;
+    }
 
 private:
     const Sql& m_q;
+    mutable QByteArray m_text;
 };
 
 } // namespace

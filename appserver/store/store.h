@@ -27,6 +27,9 @@ public:
     using vk::Error::Error;
 };
 
+// How a cell is stored.
+enum class CellType { Null, Integer, Real, Text, Blob };
+
 // One row of a bulk read, valid only inside the callback that receives it.
 class Row {
 public:
@@ -34,6 +37,9 @@ public:
     virtual QVariant value(int i) const = 0; // typed as Sql::value types it
     virtual double real(int i) const = 0;
     virtual qint64 integer(int i) const = 0;
+    virtual CellType type(int i) const = 0;
+    // The UTF-8 bytes of a text cell, valid until the next call on the row.
+    virtual QByteArrayView text(int i) const = 0;
 };
 
 // A stock search taken apart into code keys and folded words (the catalogue handler's rules).

@@ -95,7 +95,7 @@ void JsonWriter::value(QStringView s) {
     appendEscaped(m_out, s);
 }
 
-void JsonWriter::rawValue(const QByteArray& json) {
+void JsonWriter::rawValue(QByteArrayView json) {
     separate();
     m_out.append(json);
 }
@@ -146,7 +146,7 @@ std::string_view escapeOf(unsigned char u, char (&buf)[6]) {
 }
 
 // Escapes UTF-8 bytes, copying runs that need no escape whole.
-void appendEscapedUtf8(QByteArray& out, const char* p, const char* end) {
+void appendEscapedRun(QByteArray& out, const char* p, const char* end) {
     const char* run = p;
     char buf[6];
     for (; p < end; ++p) {
@@ -160,7 +160,87 @@ void appendEscapedUtf8(QByteArray& out, const char* p, const char* end) {
     out.append(run, end - run);
 }
 
+// The length of the well-formed UTF-8 sequence at p (shortest form, no surrogates, at most
+// U+10FFFF), or 0 when there is none.
+int sequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = p[0];
+    int n = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < n || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return n;
+}
+
 } // namespace
+
+void JsonWriter::utf8Value(QByteArrayView utf8) {
+    separate();
+    appendEscapedUtf8(m_out, utf8);
+}
+
+void JsonWriter::appendEscapedUtf8(QByteArray& out, QByteArrayView utf8) {
+    // Written straight into the buffer, grown once for the worst case (\u00XX for every byte).
+    const qsizetype start = out.size();
+    const qsizetype worst = start + 6 * utf8.size() + 2;
+    if (out.capacity() < worst)
+        out.reserve(std::max(worst, 2 * out.capacity()));
+    out.resize(worst);
+    char* const base = out.data();
+    char* w = base + start;
+    *w++ = '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    const auto* const first = p;
+    char buf[6];
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *w++ = char(c);
+            ++p;
+            continue;
+        }
+        if (c < 0x80) {
+            const std::string_view e = escapeOf(c, buf);
+            std::memcpy(w, e.data(), e.size());
+            w += e.size();
+            ++p;
+            continue;
+        }
+        const int n = sequenceLength(p, end);
+        // Not UTF-8, or a leading byte order mark (which Qt's decoder drops): what Qt makes of it.
+        if (n == 0 || (p == first && c == 0xEF && p[1] == 0xBB && p[2] == 0xBF)) {
+            out.resize(start);
+            appendEscaped(out, QString::fromUtf8(utf8));
+            return;
+        }
+        std::memcpy(w, p, size_t(n));
+        w += n;
+        p += n;
+    }
+    *w++ = '"';
+    out.resize(w - base);
+}
 
 void JsonWriter::appendEscaped(QByteArray& out, QStringView s) {
     out.append('"');
@@ -194,7 +274,7 @@ void JsonWriter::appendEscaped(QByteArray& out, QStringView s) {
         } else {
             out.resize(start);
             const QByteArray utf8 = s.toUtf8();
-            appendEscapedUtf8(out, utf8.constData(), utf8.constData() + utf8.size());
+            appendEscapedRun(out, utf8.constData(), utf8.constData() + utf8.size());
             out.append('"');
             return;
         }

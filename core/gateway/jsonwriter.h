@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -29,13 +30,18 @@ public:
     void value(QStringView s);
     void value(const QString& s) { value(QStringView(s)); }
     void value(const char* latin1) = delete; // say which encoding is meant
-    void rawValue(const QByteArray& json);   // an already encoded JSON value
-    void bytes(const QByteArray& b);         // an array of byte values, as blobs and streams go
+    // Text given as UTF-8 bytes; bytes that are not UTF-8 are written as QString::fromUtf8 reads
+    // them, so the text is the same as value(QString::fromUtf8(utf8)) writes.
+    void utf8Value(QByteArrayView utf8);
+    void rawValue(QByteArrayView json); // an already encoded JSON value
+    void bytes(const QByteArray& b);    // an array of byte values, as blobs and streams go
 
+    void reserve(qsizetype size) { m_out.reserve(size); }
     const QByteArray& data() const { return m_out; }
     QByteArray take();
 
     static void appendEscaped(QByteArray& out, QStringView s);
+    static void appendEscapedUtf8(QByteArray& out, QByteArrayView utf8);
 
 private:
     void separate();

@@ -575,6 +575,8 @@ QString timeText(QTime t, bool alwaysMs) {
     return s;
 }
 
+} // namespace
+
 void encodeCell(JsonWriter& w, const FieldDef& f, const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
         w.null();
@@ -614,14 +616,11 @@ void encodeCell(JsonWriter& w, const FieldDef& f, const QVariant& v) {
     }
 }
 
-} // namespace
-
-void encodeTable(JsonWriter& w, const TableData& table) {
-    w.beginObject();
+void encodeFields(JsonWriter& w, const QList<FieldDef>& fields) {
     w.key("table");
     w.beginArray();
-    for (int i = 0; i < table.fields.size(); ++i) {
-        const FieldDef& f = table.fields[i];
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = fields[i];
         w.beginArray();
         w.value(f.name);
         w.value(qint64(f.dataType));
@@ -639,6 +638,11 @@ void encodeTable(JsonWriter& w, const TableData& table) {
         w.endArray();
     }
     w.endArray();
+}
+
+void encodeTable(JsonWriter& w, const TableData& table) {
+    w.beginObject();
+    encodeFields(w, table.fields);
     for (int i = 0; i < table.fields.size(); ++i) {
         const FieldDef& f = table.fields[i];
         w.key(f.name);

@@ -116,5 +116,9 @@ public:
     JsonKeyGivenTwice() : std::runtime_error("JSON key given twice") {}
 };
 void encodeTable(JsonWriter& w, const TableData& table);
+// Parts of encodeTable for writers that produce the same form from rows: the "table" member
+// (the column descriptors), and one cell of a column.
+void encodeFields(JsonWriter& w, const QList<FieldDef>& fields);
+void encodeCell(JsonWriter& w, const FieldDef& f, const QVariant& v);
 
 } // namespace vk

@@ -121,6 +121,10 @@ void encodeWireValue(JsonWriter& w, const WireValue& value, WireType type, Marsh
     }
     case WireType::Table:
     case WireType::DataPacket: {
+        if (const auto* e = std::get_if<EncodedTable>(&value)) {
+            w.rawValue(e->json);
+            return;
+        }
         const auto* t = std::get_if<TablePtr>(&value);
         if (t && *t)
             encodeTable(w, **t);

@@ -19,11 +19,17 @@ namespace vk {
 using RecordPtr = std::unique_ptr<TransferRecord>;
 using TablePtr = std::shared_ptr<TableData>;
 
+// A table already in its JSON form: the server writes large results straight from their rows.
+struct EncodedTable {
+    QByteArray json;
+    friend bool operator==(const EncodedTable&, const EncodedTable&) = default;
+};
+
 // Null, String and Callback (QString), Int32 and Int64 (qint64), Double, Boolean, Record and
-// Object (RecordPtr, empty for null), Table and DataPacket (TablePtr), Stream (QByteArray),
-// JsonArray (QJsonArray).
+// Object (RecordPtr, empty for null), Table and DataPacket (TablePtr, or EncodedTable on the way
+// out), Stream (QByteArray), JsonArray (QJsonArray).
 using WireValue = std::variant<std::monostate, QString, qint64, double, bool, RecordPtr, TablePtr,
-                               QByteArray, QJsonArray>;
+                               QByteArray, QJsonArray, EncodedTable>;
 
 // Reads one value of the given wire type. A value of another type raises ProtocolError whose
 // text says what was expected and what came.

@@ -285,6 +285,41 @@ private slots:
         QCOMPARE(Sql(store, count).exec().scalar().toInt(), 2);
     }
 
+    // Writers of one process queue on its lock and never wait in SQLite's busy handler; a writer
+    // of another process (here a second store on the file) waits there for the lock.
+    void writersQueueInTheProcess() {
+        Fixture f;
+        SqliteStore& store = *f.store;
+        const QString insert = QStringLiteral("INSERT INTO satici(adi) VALUES (?)");
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t) {
+            writers.emplace_back([&] {
+                for (int i = 0; i < 25; ++i)
+                    store.write([&] { Sql(store, insert, {QStringLiteral("S")}).exec(); });
+            });
+        }
+        for (std::thread& t : writers)
+            t.join();
+        QCOMPARE(store.busyWaits(), 0);
+
+        SqliteStore other(store.location());
+        QSemaphore inside;
+        std::thread holder([&] {
+            store.write([&] {
+                Sql(store, insert, {QStringLiteral("A")}).exec();
+                inside.release();
+                QThread::msleep(50);
+            });
+        });
+        inside.acquire();
+        other.write([&] { Sql(other, insert, {QStringLiteral("B")}).exec(); });
+        holder.join();
+        QVERIFY(other.busyWaits() > 0);
+        QCOMPARE(store.busyWaits(), 0);
+        QCOMPARE(Sql(store, QStringLiteral("SELECT COUNT(*) FROM satici")).exec().scalar().toInt(),
+                 1 + 100 + 2);
+    }
+
     // An insert answers the key its row was given; migrating again changes nothing, and a schema
     // newer than the server's is refused before anything is touched.
     void storeKeysAndMigrations() {

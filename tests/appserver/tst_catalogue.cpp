@@ -491,6 +491,10 @@ private slots:
             QVERIFY2(!step.startsWith(QStringLiteral("SCAN s")) &&
                          !step.startsWith(QStringLiteral("SCAN stok ")),
                      qPrintable(text));
+        // The matches are sorted once, narrow; the full rows follow the ranked ones in order.
+        QVERIFY2(steps.count(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")) == 1,
+                 qPrintable(text));
+        QVERIFY2(steps.contains(QStringLiteral("SCAN a")), qPrintable(text));
     }
 
     void basketFlow() {

@@ -4,6 +4,7 @@
 #include "liveserver.h"
 
 #include "admin.h"
+#include "handlers/orderlines.h"
 #include "store/store.h"
 
 #include "core/basket.h"
@@ -341,6 +342,22 @@ private slots:
         QCOMPARE(number(QStringLiteral(
                      "SELECT COUNT(*) FROM sepet_log WHERE islem = 'siparis' AND carino = 120")),
                  logged + 1);
+    }
+
+    // Saving an order adds to what dealers wait for from the order's own lines: the sum for an
+    // article is not read through every order ever given for it.
+    void orderedQuantitiesReadTheOrdersLines() {
+        Sql plan(store(),
+                 QStringLiteral("EXPLAIN QUERY PLAN ") + vk::server::orderedQuantitiesStatement(),
+                 {1, 1});
+        plan.exec();
+        QStringList steps;
+        while (plan.next())
+            steps.append(plan.value(3).toString());
+        const QString text = steps.join(u'\n');
+        QVERIFY2(!text.contains(QStringLiteral("siparis_satir_stok")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("SEARCH l USING INDEX siparis_satir_siparis")),
+                 qPrintable(text));
     }
 
     // A dealer's basket shows and orders the day's price: after the list price rose 25 % the
