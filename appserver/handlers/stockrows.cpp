@@ -52,7 +52,7 @@ StockRows::StockRows(int discountClass, bool seesCampaigns, bool oldPrice)
 }
 
 void StockRows::reserve(int rows) {
-    for (QVariantList& column : m_table->columns)
+    for (TableColumn& column : m_table->columns)
         column.reserve(rows);
 }
 
@@ -63,7 +63,7 @@ ArticleTerms StockRows::termsOf(const Row& row) const {
 }
 
 void StockRows::add(const Row& row, const ArticleTerms& t) {
-    std::vector<QVariantList>& col = m_table->columns;
+    std::vector<TableColumn>& col = m_table->columns;
     for (int i = 0; i < kPlainColumns; ++i)
         col[size_t(i)].append(row.value(i));
     const double kdv = row.real(kKdv);

@@ -59,7 +59,9 @@ public:
     // Content.
     int recordCount() const { return static_cast<int>(m_data.rowCount); }
     bool isEmpty() const { return m_data.rowCount == 0; }
-    const QVariant& value(int row, int column) const { return m_data.columns[column][row]; }
+    QVariant value(int row, int column) const { return m_data.columns[size_t(column)].value(row); }
+    // The column's cells, for typed reads without a QVariant per cell.
+    const TableColumn& cells(int column) const { return m_data.columns[size_t(column)]; }
     QVariant value(int row, QStringView field) const { return value(row, requireField(field)); }
     void setValue(int row, int column, const QVariant& v);
     void setValue(int row, QStringView field, const QVariant& v) {
