@@ -7,9 +7,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QThreadPool>
 #include <QTime>
 
 #include <algorithm>
+#include <memory>
 
 namespace vk {
 
@@ -99,9 +101,13 @@ void MemTable::clearRows() {
 }
 
 void MemTable::assign(TableData data) {
+    replace(std::move(data));
+}
+
+TableData MemTable::replace(TableData data) {
     for (MemTableListener* l : m_listeners)
         l->tableAboutToBeReset();
-    m_data = std::move(data);
+    std::swap(m_data, data);
     m_data.columns.resize(size_t(m_data.fields.size()));
     m_active = true;
     m_current = m_data.rowCount > 0 ? 0 : -1;
@@ -109,6 +115,7 @@ void MemTable::assign(TableData data) {
     for (MemTableListener* l : m_listeners)
         l->tableReset();
     notifyCurrent();
+    return data;
 }
 
 void MemTable::setCurrentRow(int row) {
@@ -289,6 +296,14 @@ void loadFromReader(MemTable& table, TableReader& reader) {
 
 void loadFromDataPacket(MemTable& table, DataPacket packet) {
     table.assign(packet.takeData());
+}
+
+void releaseInBackground(TableData data) {
+    if (data.fields.isEmpty() && data.columns.empty())
+        return;
+    // The task holds the only reference, so the content goes where the task runs.
+    auto held = std::make_shared<TableData>(std::move(data));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 std::optional<QByteArray> readStreamBytes(ByteStream* stream, qint64 announcedSize) {

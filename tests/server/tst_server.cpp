@@ -24,12 +24,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include <limits>
+#include <memory>
 #include <string_view>
 
 using vk::test::CannedReply;
@@ -850,6 +852,40 @@ private slots:
         model.setTable(&t);
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.columnCount(), 3);
+    }
+
+    // The previous content comes back from replace(), and released in the background it is
+    // freed on a pool thread, not on the caller's.
+    void memTable_replaceAndRelease() {
+        struct Probe {
+            std::atomic<QThread*>* freedOn;
+            ~Probe() { freedOn->store(QThread::currentThread()); }
+        };
+        std::atomic<QThread*> freedOn{nullptr};
+        vk::TableData first;
+        first.setFields({vk::FieldDef::make(QStringLiteral("A"), vk::FieldType::String)});
+        first.columns.emplace_back(); // a column without a kind holds the probe
+        first.fields.append(vk::FieldDef::make(QStringLiteral("P"), vk::FieldType::Blob));
+        first.columns[0].append(QStringLiteral("x"));
+        first.columns[1].append(QVariant::fromValue(std::make_shared<Probe>(&freedOn)));
+        first.rowCount = 1;
+
+        vk::MemTable t;
+        t.assign(std::move(first));
+        vk::TableData second;
+        second.setFields({vk::FieldDef::make(QStringLiteral("B"), vk::FieldType::Integer)});
+        second.columns[0].appendInteger(5);
+        second.rowCount = 1;
+        vk::TableData previous = t.replace(std::move(second));
+        QCOMPARE(t.value(0, 0), QVariant(5));
+        QCOMPARE(previous.fields.size(), 2);
+        QCOMPARE(previous.columns[0].value(0), QVariant(QStringLiteral("x")));
+        QCOMPARE(freedOn.load(), nullptr);
+
+        vk::releaseInBackground(std::move(previous));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(freedOn.load() != nullptr);
+        QVERIFY(freedOn.load() != QThread::currentThread());
     }
 
     void streamRules_data() {
