@@ -325,39 +325,57 @@ TableColumn::Span TableColumn::storeText(QStringView v) {
 
 TableColumn::Span TableColumn::storeUtf8(std::string_view utf8) {
     const size_t start = m_chars.size();
-    // At most one UTF-16 unit per byte, and a spare one for the decoder.
+    // At most one UTF-16 unit per byte, and a spare one for Qt's decoder.
     if (start + utf8.size() + 1 > std::numeric_limits<quint32>::max())
         throw std::length_error("column text too long");
     m_chars.resize(start + utf8.size() + 1);
-    char16_t* out = m_chars.data() + start;
-    size_t i = 0;
-    for (; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x80)
-            break;
-        out[i] = c;
+    char16_t* const first = m_chars.data() + start;
+    char16_t* out = first;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    // Qt drops a byte order mark at the start of a text (and keeps one anywhere else).
+    if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    // The text is valid UTF-8 (the parser checked it); anything else, such as a surrogate an
+    // escape made, is left to Qt's decoder, as Qt would read it.
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++p;
+        } else if (c >= 0xC2 && c < 0xE0 && end - p >= 2) {
+            *out++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && end - p >= 3 && !(c == 0xED && p[1] >= 0xA0)) {
+            *out++ = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else if (c >= 0xF0 && c < 0xF5 && end - p >= 4) {
+            const char32_t cp = char32_t((c & 0x07) << 18 | (p[1] & 0x3F) << 12 |
+                                         (p[2] & 0x3F) << 6 | (p[3] & 0x3F)) -
+                                0x10000;
+            *out++ = char16_t(0xD800 + (cp >> 10));
+            *out++ = char16_t(0xDC00 + (cp & 0x3FF));
+            p += 4;
+        } else {
+            thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                                QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom);
+            const QByteArrayView rest(reinterpret_cast<const char*>(p), end - p);
+            const size_t done = size_t(out - first);
+            m_chars.resize(start + done + size_t(decoder.requiredSpace(rest.size())));
+            auto* at = reinterpret_cast<QChar*>(m_chars.data() + start);
+            out = reinterpret_cast<char16_t*>(decoder.appendToBuffer(at + done, rest));
+            m_chars.resize(start + size_t(out - reinterpret_cast<char16_t*>(at)));
+            return {quint32(start), quint32(m_chars.size() - start)};
+        }
     }
-    size_t length = i;
-    if (i < utf8.size()) {
-        // The decoder Qt reads JSON text with: it drops a byte order mark at the start of a text,
-        // so past the start one must be kept.
-        thread_local QStringDecoder atStart(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        thread_local QStringDecoder inside(QStringDecoder::Utf8,
-                                           QStringDecoder::Flag::Stateless |
-                                               QStringDecoder::Flag::ConvertInitialBom);
-        QStringDecoder& decoder = i == 0 ? atStart : inside;
-        const QByteArrayView rest(utf8.data() + i, qsizetype(utf8.size() - i));
-        m_chars.resize(start + i + size_t(decoder.requiredSpace(rest.size())));
-        auto* first = reinterpret_cast<QChar*>(m_chars.data() + start);
-        const QChar* end = decoder.appendToBuffer(first + i, rest);
-        length = size_t(end - first);
-    }
+    const size_t length = size_t(out - first);
     m_chars.resize(start + length);
     return {quint32(start), quint32(length)};
 }
 
 void TableColumn::compactText() {
-    std::vector<char16_t> chars;
+    decltype(m_chars) chars;
     chars.reserve(m_chars.size() - size_t(m_deadChars));
     for (Span& s : m_spans) {
         const size_t start = chars.size();

@@ -13,7 +13,9 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vk {
@@ -33,6 +35,17 @@ enum class FieldType : unsigned char {
     Blob
 };
 
+// Leaves new elements of a vector uninitialised: text is written over them right away.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class TableColumn {
 public:
     TableColumn() = default; // keeps QVariants
@@ -44,6 +57,7 @@ public:
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
     void reserve(qsizetype rows);
+    void reserveText(qsizetype chars) { m_chars.reserve(size_t(chars)); }
 
     // A cell as a QVariant of the column's kind; invalid when null.
     QVariant value(qsizetype row) const;
@@ -109,8 +123,8 @@ private:
                                    // day), DateTime (ms since the epoch, UTC)
     std::vector<double> m_doubles; // Float
     std::vector<Span> m_spans;     // String: each cell's place in m_chars
-    std::vector<char16_t> m_chars; // String
-    qsizetype m_deadChars = 0;     // String: chars of replaced or removed cells
+    std::vector<char16_t, UninitialisedAllocator<char16_t>> m_chars; // String
+    qsizetype m_deadChars = 0;       // String: chars of replaced or removed cells
     std::vector<QByteArray> m_bytes; // Blob
     QVariantList m_variants;         // a column without a kind
 };

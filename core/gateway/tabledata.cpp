@@ -259,6 +259,8 @@ struct QtJson {
         return fn(std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()),
                                       size_t(s.size())));
     }
+    static constexpr bool kCheapTextSize = false;
+    static qsizetype textSize(const Value&) { return 0; }
     static bool appendText(TableColumn& c, const Value& v) {
         if (!v.isString())
             return false;
@@ -297,6 +299,12 @@ struct SimdJson {
     template <class Fn> static bool withText(const Value& v, Fn&& fn) {
         std::string_view s;
         return !v.get_string().get(s) && fn(s);
+    }
+    // The text's UTF-8 size, at least as many UTF-16 units as it decodes to.
+    static constexpr bool kCheapTextSize = true;
+    static qsizetype textSize(const Value& v) {
+        std::string_view s;
+        return v.get_string().get(s) ? 0 : qsizetype(s.size());
     }
     static bool appendText(TableColumn& c, const Value& v) {
         std::string_view s;
@@ -416,6 +424,14 @@ template <class J>
 void decodeColumn(const FieldDef& f, const typename J::Value& cells, TableColumn& out) {
     out = TableColumn(f.type);
     out.reserve(J::size(cells));
+    if constexpr (J::kCheapTextSize) {
+        // One buffer for the column's texts, allocated once.
+        if (f.type == FieldType::String && !f.isMemo()) {
+            qsizetype chars = 0;
+            J::forEach(cells, [&](const auto& v) { chars += J::textSize(v); });
+            out.reserveText(chars + 1);
+        }
+    }
     qsizetype row = 0;
     J::forEach(cells, [&](const auto& v) {
         if (J::isNull(v)) {

@@ -767,6 +767,12 @@ private slots:
             expected.append(QJsonDocument::fromJson("[\"" + f + "\"]").array().at(0).toString());
         for (int i = 0; i < 7; ++i)
             QCOMPARE(c.textView(i).toString(), expected[i]);
+        // Bytes no JSON parser passes as text (a surrogate an escape made) read as Qt reads them.
+        for (const QByteArray& odd : {QByteArray("a\xED\xA0\x80z"), QByteArray("\xC5\x9E\xFFx")}) {
+            vk::TableColumn one{vk::FieldType::String};
+            one.appendUtf8(std::string_view(odd.constData(), size_t(odd.size())));
+            QCOMPARE(one.textView(0).toString(), QString::fromUtf8(odd));
+        }
 
         for (int round = 0; round < 3000; ++round) {
             const int row = round % 7;
