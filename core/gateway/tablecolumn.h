@@ -108,7 +108,6 @@ private:
         quint32 start = 0;
         quint32 length = 0;
     };
-    void pushNullFlag(bool null) { m_null.push_back(null); }
     void appendTyped(const QVariant& v);
     void setTyped(qsizetype row, const QVariant& v);
     Span storeText(QStringView v);
@@ -118,7 +117,7 @@ private:
     bool m_typed = false;
     FieldType m_type = FieldType::String;
     qsizetype m_size = 0;
-    std::vector<bool> m_null;      // typed columns: a flag per row
+    std::vector<quint8> m_null;    // typed columns: a flag per row
     std::vector<qint64> m_ints;    // Integer, LargeInt, Boolean, Date (Julian day), Time (ms of the
                                    // day), DateTime (ms since the epoch, UTC)
     std::vector<double> m_doubles; // Float

@@ -269,6 +269,10 @@ struct QtJson {
     }
     static bool isNumber(const Value& v) { return v.isDouble(); }
     static double number(const Value& v) { return v.toDouble(); }
+    static bool numberOf(const Value& v, double* out) {
+        *out = v.toDouble();
+        return v.isDouble();
+    }
     static bool whole(const Value& v, qint64* out) { return jsonToInt64(v, out); }
     static bool isBool(const Value& v) { return v.isBool(); }
     static bool boolean(const Value& v) { return v.toBool(); }
@@ -314,6 +318,8 @@ struct SimdJson {
         return true;
     }
     static bool isNumber(const Value& v) { return v.is_number(); }
+    // One look at the value: a number (of any of the parser's kinds) as a double.
+    static bool numberOf(const Value& v, double* out) { return !v.get_double().get(*out); }
     static double number(const Value& v) {
         double d = 0;
         return v.get_double().get(d) ? 0.0 : d;
@@ -467,11 +473,13 @@ void decodeColumn(const FieldDef& f, const typename J::Value& cells, TableColumn
             out.appendInteger(i);
             break;
         }
-        case FieldType::Float:
-            if (!J::isNumber(v))
+        case FieldType::Float: {
+            double d = 0;
+            if (!J::numberOf(v, &d))
                 badCell<J>(f, row, v);
-            out.appendFloat(J::number(v));
+            out.appendFloat(d);
             break;
+        }
         case FieldType::Boolean:
             if (!J::isBool(v))
                 badCell<J>(f, row, v);
