@@ -1,7 +1,8 @@
 // The stock search end to end on loopback: a velkor-appserver process over the 200,000-article
 // demo catalogue, and this process as the client's main window. Enter in the search box until
 // the rows are in the grid's model, for a result of about 1,000 rows and one of 10,000 (median
-// of 20 each), and the client's resident memory for the 10,000-row result above the idle window.
+// of 20 each) beside the floor measured in the same run (the same call and its decode alone), and
+// the client's resident memory for the 10,000-row result above the idle window.
 
 #include "app/unit1.h"
 #include "catalogue/stocklist.h"
@@ -118,6 +119,25 @@ QString textNear(TServerMethods1Client& proxy, const TSonucBilgisi& sbilgi,
     return best;
 }
 
+// The floor of a search: the same call and its decode into a table, on this thread, with no
+// window; the median of runs.
+double callAlone(TServerMethods1Client& proxy, const TSonucBilgisi& sbilgi, const QString& text,
+                 int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs + 1; ++i) {
+        auto copy = std::make_unique<TSonucBilgisi>();
+        copy->Kopyala(sbilgi);
+        QElapsedTimer t;
+        t.start();
+        const vk::DataPacket packet = proxy.StokAraGetir(text, std::move(copy));
+        if (i > 0) // the first warms
+            times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (packet.isNull())
+            fail(QStringLiteral("the call for %1 failed").arg(text));
+    }
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +191,8 @@ int main(int argc, char** argv) {
     int rowsSmall = 0, rowsLarge = 0;
     const QString small = textNear(proxy, w.session().sbilgi(), candidates, 1000, &rowsSmall);
     const QString large = textNear(proxy, w.session().sbilgi(), candidates, 10000, &rowsLarge);
+    const double floorSmall = callAlone(proxy, w.session().sbilgi(), small, kRuns);
+    const double floorLarge = callAlone(proxy, w.session().sbilgi(), large, kRuns);
     w.session().bagc().Close();
     QCoreApplication::processEvents();
 
@@ -184,8 +206,9 @@ int main(int argc, char** argv) {
                 " (target < 60)\n",
                 idle, rows, loaded, loaded - idle);
 
-    for (const auto& [text, expected, target] :
-         {std::tuple{small, rowsSmall, 30.0}, std::tuple{large, rowsLarge, 200.0}}) {
+    for (const auto& [text, expected, target, floor] :
+         {std::tuple{small, rowsSmall, 30.0, floorSmall},
+          std::tuple{large, rowsLarge, 100.0, floorLarge}}) {
         std::vector<double> times;
         searchOnce(w, text, &rows); // warm
         for (int i = 0; i < kRuns; ++i)
@@ -195,6 +218,9 @@ int main(int argc, char** argv) {
                     qPrintable(text), rows, median(times),
                     *std::min_element(times.begin(), times.end()),
                     *std::max_element(times.begin(), times.end()), kRuns, target);
+        std::printf("  floor, the call and its decode alone: median %.1f ms; Enter -> rows %.2fx"
+                    " the floor, %.1f ms above it\n",
+                    floor, median(times) / floor, median(times) - floor);
         if (rows != expected)
             fail(QStringLiteral("the grid shows %1 rows, the server sent %2")
                      .arg(rows)

@@ -104,6 +104,12 @@ int main() {
 
     const vk::MethodSpec& spec = vk::methodSpec(vk::MethodId::StokAraGetir);
     const int runs = 15;
+    // VK_BENCH_PROFILE=1 runs only the decode, many times, for a profiler.
+    if (!qEnvironmentVariableIsEmpty("VK_BENCH_PROFILE")) {
+        for (int i = 0; i < 200; ++i)
+            vk::decodeReply(spec, vk::HttpReply{200, {}, reply});
+        return 0;
+    }
     const double bare = medianMs(runs, [&] {
         const QJsonDocument d = QJsonDocument::fromJson(reply);
         if (d.isNull())

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!error.isEmpty())
         return 0;
     check(t.columns.size() == size_t(t.fields.size()));
-    for (const QVariantList& column : t.columns)
+    for (const vk::TableColumn& column : t.columns)
         check(column.size() == t.rowCount);
 
     vk::JsonWriter w;

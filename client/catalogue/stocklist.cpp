@@ -217,7 +217,7 @@ void StockListPage::search(const QString& text) {
 
 void StockListPage::StokListesiGetirDone(bool ok, vk::DataPacket packet) {
     if (ok) {
-        vk::loadFromDataPacket(stok, std::move(packet));
+        vk::releaseInBackground(stok.replace(packet.takeData()));
         ok = stok.fieldIndex(u"IND1") >= 0; // a result without IND1 is a failed search
     }
     if (ok) {

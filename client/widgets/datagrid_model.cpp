@@ -62,6 +62,34 @@ int compareCells(const QVariant& a, const QVariant& b, FieldType type, const QCo
     return collator.compare(a.toString(), b.toString());
 }
 
+int compareCells(const TableColumn& a, int rowA, const TableColumn& b, int rowB, FieldType type,
+                 const QCollator& collator) {
+    if (!a.typed() || !b.typed() || a.type() != type || b.type() != type)
+        return compareCells(a.value(rowA), b.value(rowB), type, collator);
+    const bool nullA = a.isNull(rowA), nullB = b.isNull(rowB);
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Boolean:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        // Kept as whole numbers in their own order (days, milliseconds).
+        return threeWay(a.toInt64Raw(rowA), b.toInt64Raw(rowB));
+    case FieldType::Float:
+        return threeWay(a.toDouble(rowA), b.toDouble(rowB));
+    case FieldType::Blob:
+        return 0;
+    case FieldType::String:
+        break;
+    }
+    const QStringView x = a.textView(rowA), y = b.textView(rowB);
+    // Neighbours often hold the same text: equal texts need no collation.
+    return x == y ? 0 : collator.compare(x, y);
+}
+
 QCollator turkishCollator() {
     return QCollator(QLocale(QLocale::Turkish, QLocale::Turkey));
 }
@@ -136,10 +164,10 @@ QString GridModel::cellText(int row, int column) const {
     const int f = fieldOf(column);
     if (f < 0)
         return {};
-    return m_source->data(m_source->index(row, f), Qt::DisplayRole).toString();
+    return table()->displayText(row, f, m_source->locale());
 }
 
-const QVariant& GridModel::rawValue(int row, int column) const {
+QVariant GridModel::rawValue(int row, int column) const {
     const int f = fieldOf(column);
     return f < 0 ? kNull : table()->value(row, f);
 }
@@ -156,8 +184,8 @@ bool GridModel::lessThan(int rowA, int rowB) const {
     if (m_sortFieldIndex < 0)
         return false;
     const MemTable* t = table();
-    return compareCells(t->value(rowA, m_sortFieldIndex), t->value(rowB, m_sortFieldIndex),
-                        t->field(m_sortFieldIndex).type, m_collator) < 0;
+    const TableColumn& cells = t->cells(m_sortFieldIndex);
+    return compareCells(cells, rowA, cells, rowB, t->field(m_sortFieldIndex).type, m_collator) < 0;
 }
 
 int GridModel::compareInColumn(int rowA, int rowB, int column) const {
@@ -165,7 +193,7 @@ int GridModel::compareInColumn(int rowA, int rowB, int column) const {
     if (f < 0)
         return m_collator.compare(cellText(rowA, column), cellText(rowB, column));
     const MemTable* t = table();
-    return compareCells(t->value(rowA, f), t->value(rowB, f), t->field(f).type, m_collator);
+    return compareCells(t->cells(f), rowA, t->cells(f), rowB, t->field(f).type, m_collator);
 }
 
 int GridModel::compareLevel(int rowA, int rowB, int level) const {
@@ -178,10 +206,7 @@ int GridModel::compareLevel(int rowA, int rowB, int level) const {
         c = m_collator.compare(cellText(rowA, key.column), cellText(rowB, key.column));
     } else {
         const MemTable* t = table();
-        const QVariant& a = t->value(rowA, f);
-        const QVariant& b = t->value(rowB, f);
-        // Most neighbours share their group: equal values need no collation.
-        c = a == b ? 0 : compareCells(a, b, t->field(f).type, m_collator);
+        c = compareCells(t->cells(f), rowA, t->cells(f), rowB, t->field(f).type, m_collator);
     }
     return key.order == Qt::AscendingOrder ? c : -c;
 }

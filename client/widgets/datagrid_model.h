@@ -19,6 +19,9 @@ QString foldTurkish(QStringView text);
 
 // Orders two raw cells of a field: nulls first, numbers numerically, text by the collator.
 int compareCells(const QVariant& a, const QVariant& b, FieldType type, const QCollator& collator);
+// The same for two cells of table columns, read from typed columns without a QVariant.
+int compareCells(const TableColumn& a, int rowA, const TableColumn& b, int rowB, FieldType type,
+                 const QCollator& collator);
 
 // The collator of the grid's text order.
 QCollator turkishCollator();
@@ -40,7 +43,7 @@ public:
     // The text the filters, the search and the widths see (the display text, or a Custom
     // column's own text).
     QString cellText(int row, int column) const;
-    const QVariant& rawValue(int row, int column) const;
+    QVariant rawValue(int row, int column) const;
 
     // The sort key: a column (its field's raw values, or a Custom column's text), else a field
     // of the table by name.

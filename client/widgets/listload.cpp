@@ -43,7 +43,7 @@ bool ListLoad::start(Fetch fetch, Steps steps) {
 void ListLoad::finish(const std::shared_ptr<TableData>& rows, const Steps& steps) {
     const bool ok = rows != nullptr;
     if (ok) {
-        m_table.assign(std::move(*rows));
+        releaseInBackground(m_table.replace(std::move(*rows)));
         FormatFloatFields(m_table);
     }
     if (steps.beforeAttach)

@@ -7,9 +7,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QThreadPool>
 #include <QTime>
 
 #include <algorithm>
+#include <memory>
 
 namespace vk {
 
@@ -34,8 +36,7 @@ void MemTable::close() {
 
 void MemTable::defineFields(const QList<FieldDef>& fields) {
     TableData d;
-    d.fields = fields;
-    d.columns.resize(fields.size());
+    d.setFields(fields);
     assign(std::move(d));
 }
 
@@ -55,7 +56,7 @@ void MemTable::setDisplayFormat(int column, const QString& format) {
 }
 
 void MemTable::setValue(int row, int column, const QVariant& v) {
-    m_data.columns[column][row] = v;
+    m_data.columns[size_t(column)].set(row, v);
     for (MemTableListener* l : m_listeners)
         l->cellChanged(row, column);
 }
@@ -65,7 +66,7 @@ int MemTable::appendRow(const QVariantList& values) {
     for (MemTableListener* l : m_listeners)
         l->rowsAboutToBeInserted(row, row);
     for (int c = 0; c < fieldCount(); ++c)
-        m_data.columns[c].append(c < values.size() ? values[c] : QVariant());
+        m_data.columns[size_t(c)].append(c < values.size() ? values[c] : QVariant());
     ++m_data.rowCount;
     m_active = true;
     for (MemTableListener* l : m_listeners)
@@ -79,7 +80,7 @@ int MemTable::appendRow(const QVariantList& values) {
 void MemTable::removeRow(int row) {
     for (MemTableListener* l : m_listeners)
         l->rowsAboutToBeRemoved(row, row);
-    for (QVariantList& col : m_data.columns)
+    for (TableColumn& col : m_data.columns)
         col.removeAt(row);
     --m_data.rowCount;
     for (MemTableListener* l : m_listeners)
@@ -95,22 +96,26 @@ void MemTable::removeRow(int row) {
 
 void MemTable::clearRows() {
     TableData d;
-    d.fields = m_data.fields;
-    d.columns.resize(d.fields.size());
+    d.setFields(m_data.fields);
     assign(std::move(d));
 }
 
 void MemTable::assign(TableData data) {
+    replace(std::move(data));
+}
+
+TableData MemTable::replace(TableData data) {
     for (MemTableListener* l : m_listeners)
         l->tableAboutToBeReset();
-    m_data = std::move(data);
-    m_data.columns.resize(m_data.fields.size());
+    std::swap(m_data, data);
+    m_data.columns.resize(size_t(m_data.fields.size()));
     m_active = true;
     m_current = m_data.rowCount > 0 ? 0 : -1;
     m_eof = m_bof = m_data.rowCount == 0;
     for (MemTableListener* l : m_listeners)
         l->tableReset();
     notifyCurrent();
+    return data;
 }
 
 void MemTable::setCurrentRow(int row) {
@@ -156,7 +161,7 @@ QVariant MemTable::fieldValue(QStringView field) const {
 
 double MemTable::currentNumber(QStringView field) const {
     const int c = fieldIndex(field);
-    return c < 0 || m_current < 0 ? 0.0 : value(m_current, c).toDouble();
+    return c < 0 || m_current < 0 ? 0.0 : m_data.columns[size_t(c)].toDouble(m_current);
 }
 
 QString MemTable::currentText(QStringView field) const {
@@ -174,7 +179,7 @@ bool MemTable::rowMatches(int row, const QList<int>& columns, const QVariantList
                           LocateOptions options) const {
     for (int i = 0; i < columns.size(); ++i) {
         const FieldDef& f = m_data.fields[columns[i]];
-        const QVariant& cell = value(row, columns[i]);
+        const QVariant cell = value(row, columns[i]);
         const QVariant& wanted = i < values.size() ? values[i] : QVariant();
         if (!cell.isValid() || !wanted.isValid() || wanted.isNull()) {
             if (cell.isValid() != (wanted.isValid() && !wanted.isNull()))
@@ -221,26 +226,26 @@ bool MemTable::Locate(const QStringList& fields, const QVariantList& values,
 }
 
 QString MemTable::displayText(int row, int column, const QLocale& locale) const {
-    const QVariant& v = value(row, column);
-    if (!v.isValid())
+    const TableColumn& cells = m_data.columns[size_t(column)];
+    if (cells.isNull(row))
         return {};
     const FieldDef& f = m_data.fields[column];
     switch (f.type) {
     case FieldType::Float:
         if (!f.displayFormat.isEmpty())
-            return formatFloat(f.displayFormat, v.toDouble(), locale);
-        return locale.toString(v.toDouble(), 'g', 15);
+            return formatFloat(f.displayFormat, cells.toDouble(row), locale);
+        return locale.toString(cells.toDouble(row), 'g', 15);
     case FieldType::Integer:
     case FieldType::LargeInt:
-        return QString::number(v.toLongLong());
+        return QString::number(cells.toInt64(row));
     case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+        return cells.toBool(row) ? QStringLiteral("Evet") : QStringLiteral("Hayır");
     case FieldType::Date:
-        return locale.toString(v.toDate(), QLocale::ShortFormat);
+        return locale.toString(cells.toDate(row), QLocale::ShortFormat);
     case FieldType::Time:
-        return locale.toString(v.toTime(), QLocale::ShortFormat);
+        return locale.toString(cells.toTime(row), QLocale::ShortFormat);
     case FieldType::DateTime: {
-        const QDateTime dt = v.toDateTime();
+        const QDateTime dt = cells.toDateTime(row);
         return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' +
                locale.toString(dt.time(), QLocale::ShortFormat);
     }
@@ -249,7 +254,7 @@ QString MemTable::displayText(int row, int column, const QLocale& locale) const 
     case FieldType::String:
         break;
     }
-    return v.toString();
+    return cells.toString(row);
 }
 
 void MemTable::addListener(MemTableListener* listener) {
@@ -274,10 +279,12 @@ TableData tableOf(TableReader& reader) {
         f.displayFormat.clear();
         d.fields.append(std::move(f));
     }
-    d.columns.resize(columns);
+    d.columns.reserve(size_t(columns));
+    for (const FieldDef& f : d.fields)
+        d.columns.emplace_back(f.type);
     while (reader.next()) {
         for (int c = 0; c < columns; ++c)
-            d.columns[c].append(reader.value(c));
+            d.columns[size_t(c)].append(reader.value(c));
         ++d.rowCount;
     }
     return d;
@@ -289,6 +296,14 @@ void loadFromReader(MemTable& table, TableReader& reader) {
 
 void loadFromDataPacket(MemTable& table, DataPacket packet) {
     table.assign(packet.takeData());
+}
+
+void releaseInBackground(TableData data) {
+    if (data.fields.isEmpty() && data.columns.empty())
+        return;
+    // The task holds the only reference, so the content goes where the task runs.
+    auto held = std::make_shared<TableData>(std::move(data));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 std::optional<QByteArray> readStreamBytes(ByteStream* stream, qint64 announcedSize) {

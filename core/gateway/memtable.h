@@ -59,7 +59,9 @@ public:
     // Content.
     int recordCount() const { return static_cast<int>(m_data.rowCount); }
     bool isEmpty() const { return m_data.rowCount == 0; }
-    const QVariant& value(int row, int column) const { return m_data.columns[column][row]; }
+    QVariant value(int row, int column) const { return m_data.columns[size_t(column)].value(row); }
+    // The column's cells, for typed reads without a QVariant per cell.
+    const TableColumn& cells(int column) const { return m_data.columns[size_t(column)]; }
     QVariant value(int row, QStringView field) const { return value(row, requireField(field)); }
     void setValue(int row, int column, const QVariant& v);
     void setValue(int row, QStringView field, const QVariant& v) {
@@ -71,6 +73,8 @@ public:
 
     // Replaces fields and rows at once; the table is open afterwards, the current row is the first.
     void assign(TableData data);
+    // The same, handing back the previous content for the caller to free elsewhere.
+    TableData replace(TableData data);
     const TableData& data() const { return m_data; }
 
     // Cursor. The current row is -1 only when the table is empty.
@@ -123,6 +127,9 @@ void loadFromDataPacket(MemTable& table, DataPacket packet);
 // a stream is read in 1024-byte blocks until a read returns fewer; the bytes are used only when
 // the announced size is non-zero and exactly that many arrived (a size of 0 is not read at all).
 std::optional<QByteArray> readStreamBytes(ByteStream* stream, qint64 announcedSize);
+// Frees a table's content on the global thread pool: a large result takes milliseconds to free,
+// which the thread that shows the next one need not wait for.
+void releaseInBackground(TableData data);
 
 } // namespace vk
 

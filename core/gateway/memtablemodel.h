@@ -22,6 +22,7 @@ public:
     void setTable(MemTable* table);
     MemTable* table() const { return m_table; }
     void setLocale(const QLocale& locale);
+    const QLocale& locale() const { return m_locale; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

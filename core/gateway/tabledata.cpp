@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vk {
@@ -119,6 +120,15 @@ int TableData::fieldIndex(QStringView name) const {
     return -1;
 }
 
+void TableData::setFields(QList<FieldDef> f) {
+    fields = std::move(f);
+    columns.clear();
+    columns.reserve(size_t(fields.size()));
+    for (const FieldDef& field : fields)
+        columns.emplace_back(field.type);
+    rowCount = 0;
+}
+
 void TableData::clear() {
     fields.clear();
     columns.clear();
@@ -131,21 +141,22 @@ namespace {
     throw ProtocolError(what);
 }
 
-int digits(const QChar* p, int n) {
+// Date and time texts, read alike from Qt's UTF-16 and simdjson's UTF-8.
+template <class Ch> int digits(std::basic_string_view<Ch> s, size_t at, size_t n) {
     int v = 0;
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c < u'0' || c > u'9')
+    for (size_t i = at; i < at + n; ++i) {
+        const Ch c = s[i];
+        if (c < Ch('0') || c > Ch('9'))
             return -1;
-        v = v * 10 + (c - u'0');
+        v = v * 10 + int(c - Ch('0'));
     }
     return v;
 }
 
-QDate parseDate(QStringView s) {
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+template <class Ch> QDate parseDate(std::basic_string_view<Ch> s) {
+    if (s.size() < 10 || s[4] != Ch('-') || s[7] != Ch('-'))
         return {};
-    const int y = digits(s.data(), 4), m = digits(s.data() + 5, 2), d = digits(s.data() + 8, 2);
+    const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
     if (y < 0 || m < 0 || d < 0)
         return {};
     return QDate(y, m, d);
@@ -153,25 +164,25 @@ QDate parseDate(QStringView s) {
 
 // The milliseconds after the "." as a plain number of one to three digits: a server of the
 // platform does not pad them, so ".5" is 5 ms and ".250" is 250 ms. -1 for anything else.
-int parseMillis(QStringView s) {
-    if (s.isEmpty() || s.size() > 3)
+template <class Ch> int parseMillis(std::basic_string_view<Ch> s) {
+    if (s.empty() || s.size() > 3)
         return -1;
-    return digits(s.data(), int(s.size()));
+    return digits(s, 0, s.size());
 }
 
 // HH:mm:ss with optional milliseconds; the text must be the whole time.
-QTime parseTime(QStringView s, bool* ok) {
+template <class Ch> QTime parseTime(std::basic_string_view<Ch> s, bool* ok) {
     *ok = false;
-    if (s.size() < 8 || s[2] != u':' || s[5] != u':')
+    if (s.size() < 8 || s[2] != Ch(':') || s[5] != Ch(':'))
         return {};
-    const int h = digits(s.data(), 2), mi = digits(s.data() + 3, 2), se = digits(s.data() + 6, 2);
+    const int h = digits(s, 0, 2), mi = digits(s, 3, 2), se = digits(s, 6, 2);
     if (h < 0 || mi < 0 || se < 0)
         return {};
     int ms = 0;
     if (s.size() > 8) {
-        if (s[8] != u'.')
+        if (s[8] != Ch('.'))
             return {};
-        ms = parseMillis(s.mid(9));
+        ms = parseMillis(s.substr(9));
         if (ms < 0)
             return {};
     }
@@ -180,25 +191,29 @@ QTime parseTime(QStringView s, bool* ok) {
     return t;
 }
 
+constexpr qint64 kUnixEpochJulianDay = 2440588;
+constexpr qint64 kMsecsPerDay = 86400000;
+
 // The date, then " HH:mm:ss[.ms]" (or "T" for the space), or only ".ms": a server of the
-// platform drops the time at midnight ("2026-03-05.0").
-QDateTime parseDateTime(QStringView s, bool* ok) {
-    *ok = false;
+// platform drops the time at midnight ("2026-03-05.0"). Milliseconds since the epoch, UTC.
+template <class Ch> bool parseDateTime(std::basic_string_view<Ch> s, qint64* msecs) {
     const QDate d = parseDate(s);
     if (!d.isValid())
-        return {};
-    const QStringView rest = s.mid(10);
-    QTime t(0, 0);
-    if (rest.isEmpty()) {
-        *ok = true;
-    } else if (rest[0] == u'.') {
-        const int ms = parseMillis(rest.mid(1));
-        *ok = ms >= 0;
-        t = QTime(0, 0, 0, std::max(ms, 0));
-    } else if (rest[0] == u' ' || rest[0] == u'T') {
-        t = parseTime(rest.mid(1), ok);
+        return false;
+    const std::basic_string_view<Ch> rest = s.substr(10);
+    int timeMs = 0;
+    bool ok = false;
+    if (rest.empty()) {
+        ok = true;
+    } else if (rest[0] == Ch('.')) {
+        timeMs = parseMillis(rest.substr(1));
+        ok = timeMs >= 0;
+    } else if (rest[0] == Ch(' ') || rest[0] == Ch('T')) {
+        const QTime t = parseTime(rest.substr(1), &ok);
+        timeMs = ok ? t.msecsSinceStartOfDay() : 0;
     }
-    return QDateTime(d, t, Qt::UTC);
+    *msecs = (d.toJulianDay() - kUnixEpochJulianDay) * kMsecsPerDay + timeMs;
+    return ok;
 }
 
 // A memo cell: the blob's bytes as text.
@@ -236,8 +251,28 @@ struct QtJson {
     static bool isNull(const Value& v) { return v.isNull(); }
     static bool isString(const Value& v) { return v.isString(); }
     static QString text(const Value& v) { return v.toString(); }
+    // Calls fn with the string's text as a std::basic_string_view; false when not a string.
+    template <class Fn> static bool withText(const Value& v, Fn&& fn) {
+        if (!v.isString())
+            return false;
+        const QString s = v.toString();
+        return fn(std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()),
+                                      size_t(s.size())));
+    }
+    static constexpr bool kCheapTextSize = false;
+    static qsizetype textSize(const Value&) { return 0; }
+    static bool appendText(TableColumn& c, const Value& v) {
+        if (!v.isString())
+            return false;
+        c.appendText(v.toString());
+        return true;
+    }
     static bool isNumber(const Value& v) { return v.isDouble(); }
     static double number(const Value& v) { return v.toDouble(); }
+    static bool numberOf(const Value& v, double* out) {
+        *out = v.toDouble();
+        return v.isDouble();
+    }
     static bool whole(const Value& v, qint64* out) { return jsonToInt64(v, out); }
     static bool isBool(const Value& v) { return v.isBool(); }
     static bool boolean(const Value& v) { return v.toBool(); }
@@ -265,7 +300,26 @@ struct SimdJson {
         std::string_view s;
         return v.get_string().get(s) ? QString() : QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
+    template <class Fn> static bool withText(const Value& v, Fn&& fn) {
+        std::string_view s;
+        return !v.get_string().get(s) && fn(s);
+    }
+    // The text's UTF-8 size, at least as many UTF-16 units as it decodes to.
+    static constexpr bool kCheapTextSize = true;
+    static qsizetype textSize(const Value& v) {
+        std::string_view s;
+        return v.get_string().get(s) ? 0 : qsizetype(s.size());
+    }
+    static bool appendText(TableColumn& c, const Value& v) {
+        std::string_view s;
+        if (v.get_string().get(s))
+            return false;
+        c.appendUtf8(s);
+        return true;
+    }
     static bool isNumber(const Value& v) { return v.is_number(); }
+    // One look at the value: a number (of any of the parser's kinds) as a double.
+    static bool numberOf(const Value& v, double* out) { return !v.get_double().get(*out); }
     static double number(const Value& v) {
         double d = 0;
         return v.get_double().get(d) ? 0.0 : d;
@@ -373,83 +427,99 @@ template <class J, class V>
 }
 
 template <class J>
-void decodeColumn(const FieldDef& f, const typename J::Value& cells, QVariantList& out) {
+void decodeColumn(const FieldDef& f, const typename J::Value& cells, TableColumn& out) {
+    out = TableColumn(f.type);
     out.reserve(J::size(cells));
+    if constexpr (J::kCheapTextSize) {
+        // One buffer for the column's texts, allocated once.
+        if (f.type == FieldType::String && !f.isMemo()) {
+            qsizetype chars = 0;
+            J::forEach(cells, [&](const auto& v) { chars += J::textSize(v); });
+            out.reserveText(chars + 1);
+        }
+    }
     qsizetype row = 0;
     J::forEach(cells, [&](const auto& v) {
         if (J::isNull(v)) {
-            out.append(QVariant());
+            out.appendNull();
             ++row;
             return;
         }
         switch (f.type) {
         case FieldType::String: {
             if (!f.isMemo()) {
-                if (!J::isString(v))
+                if (!J::appendText(out, v))
                     badCell<J>(f, row, v);
-                out.append(J::text(v));
                 break;
             }
             QByteArray bytes;
             QString text;
             if (!bytesOf<J>(v, &bytes) || !memoText(f, bytes, &text))
                 badCell<J>(f, row, v);
-            out.append(text);
+            out.appendText(text);
             break;
         }
         case FieldType::Integer: {
             qint32 i = 0;
             if (!wholeInt32<J>(v, &i))
                 badCell<J>(f, row, v);
-            out.append(int(i));
+            out.appendInteger(i);
             break;
         }
         case FieldType::LargeInt: {
             qint64 i = 0;
             if (!J::whole(v, &i))
                 badCell<J>(f, row, v);
-            out.append(i);
+            out.appendInteger(i);
             break;
         }
-        case FieldType::Float:
-            if (!J::isNumber(v))
+        case FieldType::Float: {
+            double d = 0;
+            if (!J::numberOf(v, &d))
                 badCell<J>(f, row, v);
-            out.append(J::number(v));
+            out.appendFloat(d);
             break;
+        }
         case FieldType::Boolean:
             if (!J::isBool(v))
                 badCell<J>(f, row, v);
-            out.append(J::boolean(v));
+            out.appendBool(J::boolean(v));
             break;
         case FieldType::Date: {
-            const QString s = J::isString(v) ? J::text(v) : QString();
-            const QDate d = s.size() == 10 ? parseDate(s) : QDate();
+            QDate d;
+            J::withText(v, [&](auto s) {
+                if (s.size() == 10)
+                    d = parseDate(s);
+                return true;
+            });
             if (!d.isValid())
                 badCell<J>(f, row, v);
-            out.append(d);
+            out.appendDate(d);
             break;
         }
         case FieldType::Time: {
-            bool ok = false;
-            const QTime t = J::isString(v) ? parseTime(J::text(v), &ok) : QTime();
-            if (!ok)
+            QTime t;
+            if (!J::withText(v, [&](auto s) {
+                    bool ok = false;
+                    t = parseTime(s, &ok);
+                    return ok;
+                }))
                 badCell<J>(f, row, v);
-            out.append(t);
+            out.appendTime(t);
             break;
         }
         case FieldType::DateTime: {
-            bool ok = false;
-            const QDateTime dt = J::isString(v) ? parseDateTime(J::text(v), &ok) : QDateTime();
-            if (!ok)
+            qint64 msecs = 0;
+            if (!J::withText(v, [&](auto s) { return parseDateTime(s, &msecs); }))
                 badCell<J>(f, row, v);
-            out.append(dt);
+            out.appendDateTime(msecs);
             break;
         }
         case FieldType::Blob: {
             QByteArray b;
             if (!bytesOf<J>(v, &b))
                 badCell<J>(f, row, v);
-            out.append(b);
+            out.appendBytes(std::move(b));
             break;
         }
         }
@@ -521,7 +591,7 @@ template <class J> TableData decodeTableAs(const typename J::Value& value) {
             fail(QStringLiteral("\"%1\" sütununun tanımı yok").arg(key));
     }
 
-    t.columns.resize(t.fields.size());
+    t.columns.resize(size_t(t.fields.size()));
     for (int i = 0; i < t.fields.size(); ++i) {
         const FieldDef& f = t.fields[i];
         const auto cells = cellsByName.constFind(f.name);
@@ -536,7 +606,7 @@ template <class J> TableData decodeTableAs(const typename J::Value& value) {
                      .arg(t.rowCount)
                      .arg(f.name)
                      .arg(n));
-        decodeColumn<J>(f, *cells, t.columns[i]);
+        decodeColumn<J>(f, *cells, t.columns[size_t(i)]);
     }
     return t;
 }
@@ -616,6 +686,52 @@ void encodeCell(JsonWriter& w, const FieldDef& f, const QVariant& v) {
     }
 }
 
+namespace {
+
+// The same rule for a cell of a table column, read without a QVariant where the column is typed.
+void encodeCell(JsonWriter& w, const FieldDef& f, const TableColumn& cells, qsizetype r) {
+    if (r >= cells.size() || cells.isNull(r)) {
+        w.null();
+        return;
+    }
+    switch (f.type) {
+    case FieldType::String:
+        if (f.isMemo())
+            w.bytes(memoBytes(f, cells.toString(r)));
+        else if (cells.typed())
+            w.value(cells.textView(r));
+        else
+            w.value(cells.toString(r));
+        break;
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        w.value(cells.toInt64(r));
+        break;
+    case FieldType::Float:
+        w.value(cells.toDouble(r));
+        break;
+    case FieldType::Boolean:
+        w.value(cells.toBool(r));
+        break;
+    case FieldType::Date:
+        w.value(dateText(cells.toDate(r)));
+        break;
+    case FieldType::Time:
+        w.value(timeText(cells.toTime(r), false));
+        break;
+    case FieldType::DateTime: {
+        const QDateTime dt = cells.toDateTime(r).toUTC();
+        w.value(dateText(dt.date()) + u' ' + timeText(dt.time(), true));
+        break;
+    }
+    case FieldType::Blob:
+        w.bytes(cells.value(r).toByteArray());
+        break;
+    }
+}
+
+} // namespace
+
 void encodeFields(JsonWriter& w, const QList<FieldDef>& fields) {
     w.key("table");
     w.beginArray();
@@ -647,9 +763,11 @@ void encodeTable(JsonWriter& w, const TableData& table) {
         const FieldDef& f = table.fields[i];
         w.key(f.name);
         w.beginArray();
-        const QVariantList& cells = table.columns[i];
+        static const TableColumn kNoCells;
+        const TableColumn& cells =
+            size_t(i) < table.columns.size() ? table.columns[size_t(i)] : kNoCells;
         for (qsizetype r = 0; r < table.rowCount; ++r)
-            encodeCell(w, f, r < cells.size() ? cells[r] : QVariant());
+            encodeCell(w, f, cells, r);
         w.endArray();
     }
     w.endObject();

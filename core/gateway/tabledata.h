@@ -5,6 +5,7 @@
 //              Hidden,ParameterDirection,ValueParameter,Literal],...], "<Name>":[cells],...}
 
 #include "core/gateway/jsonwriter.h"
+#include "core/gateway/tablecolumn.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -57,21 +58,6 @@ enum : int {
 };
 }
 
-// The client-side kind of a column. Cells hold QString, int, qint64, double, bool, QDate, QTime,
-// QDateTime (wall-clock time kept in UTC so that nothing shifts it) or QByteArray; a null cell is
-// an invalid QVariant.
-enum class FieldType : unsigned char {
-    String,
-    Integer,
-    LargeInt,
-    Float,
-    Boolean,
-    Date,
-    Time,
-    DateTime,
-    Blob
-};
-
 // The column kind of a wire data type code and subtype, or false for a code this system does not
 // know. Memo blobs are text columns.
 bool fieldTypeOf(int dataType, int subType, FieldType* type);
@@ -98,10 +84,12 @@ struct FieldDef {
 
 struct TableData {
     QList<FieldDef> fields;
-    std::vector<QVariantList> columns; // one list per field, each rowCount long
+    std::vector<TableColumn> columns; // one per field, each rowCount long
     qsizetype rowCount = 0;
 
     int fieldIndex(QStringView name) const; // case-insensitive; -1 when absent
+    // These fields, with an empty column of each one's kind.
+    void setFields(QList<FieldDef> fields);
     void clear();
 };
 

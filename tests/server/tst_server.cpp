@@ -24,12 +24,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include <limits>
+#include <memory>
+#include <string_view>
 
 using vk::test::CannedReply;
 using vk::test::CannedServer;
@@ -661,8 +664,8 @@ private slots:
         QCOMPARE(t.fields[0].type, vk::FieldType::String);
         QCOMPARE(t.fields[1].type, vk::FieldType::String);
         QCOMPARE(t.fields[2].type, vk::FieldType::Blob);
-        QCOMPARE(t.columns[0], QVariantList({note, QString(), QVariant()}));
-        QCOMPARE(t.columns[1],
+        QCOMPARE(t.columns[0].toList(), QVariantList({note, QString(), QVariant()}));
+        QCOMPARE(t.columns[1].toList(),
                  QVariantList({QStringLiteral("ŞAHİN"), note, QStringLiteral("A")})); // 1254, UTF-8
         QCOMPARE(t.columns[2][0].toByteArray(), QByteArray("\x01\xFF"));
 
@@ -682,6 +685,107 @@ private slots:
         // A wide memo of an odd number of bytes is not UTF-16.
         json.insert(QStringLiteral("WIDE"), QJsonArray{bytes("abc"), bytes({}), QJsonValue()});
         QVERIFY_THROWS_EXCEPTION(vk::ProtocolError, vk::decodeTable(json));
+    }
+
+    // ---- Typed columns ---------------------------------------------------------------------
+
+    // A cell given as a QVariant is kept as the column's kind and read back as that kind.
+    void tableColumn_kinds_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QVariant>("read"); // invalid: a null cell
+        using K = vk::FieldType;
+        const QDateTime utc(QDate(2026, 3, 5), QTime(14, 7, 9, 250), Qt::UTC);
+        QTest::newRow("text") << int(K::String) << QVariant(QStringLiteral("ŞAHİN"))
+                              << QVariant(QStringLiteral("ŞAHİN"));
+        QTest::newRow("empty text is not null")
+            << int(K::String) << QVariant(QString()) << QVariant(QStringLiteral(""));
+        QTest::newRow("integer") << int(K::Integer) << QVariant(qint64(-7)) << QVariant(-7);
+        QTest::newRow("integer beyond 32 bits")
+            << int(K::Integer) << QVariant(qint64(1) << 40) << QVariant(qint64(1) << 40);
+        QTest::newRow("large integer")
+            << int(K::LargeInt) << QVariant(9007199254740993LL) << QVariant(9007199254740993LL);
+        QTest::newRow("amount from an integer") << int(K::Float) << QVariant(3) << QVariant(3.0);
+        QTest::newRow("flag") << int(K::Boolean) << QVariant(true) << QVariant(true);
+        QTest::newRow("date") << int(K::Date) << QVariant(QDate(1, 1, 1))
+                              << QVariant(QDate(1, 1, 1));
+        QTest::newRow("invalid date is null") << int(K::Date) << QVariant(QDate()) << QVariant();
+        QTest::newRow("time") << int(K::Time) << QVariant(QTime(23, 59, 59, 999))
+                              << QVariant(QTime(23, 59, 59, 999));
+        QTest::newRow("timestamp") << int(K::DateTime) << QVariant(utc) << QVariant(utc);
+        QTest::newRow("timestamp before 1970")
+            << int(K::DateTime) << QVariant(QDateTime(QDate(1899, 12, 30), QTime(6, 0), Qt::UTC))
+            << QVariant(QDateTime(QDate(1899, 12, 30), QTime(6, 0), Qt::UTC));
+        QTest::newRow("blob") << int(K::Blob) << QVariant(QByteArray("\x00\xff", 2))
+                              << QVariant(QByteArray("\x00\xff", 2));
+    }
+
+    void tableColumn_kinds() {
+        QFETCH(int, kind);
+        QFETCH(QVariant, given);
+        QFETCH(QVariant, read);
+        vk::TableColumn c{vk::FieldType(kind)};
+        c.append(given);
+        c.append(QVariant());
+        c.append(given);
+        QCOMPARE(c.size(), 3);
+        QCOMPARE(c.value(0), read);
+        QCOMPARE(c.isNull(0), !read.isValid());
+        QVERIFY(c.isNull(1) && !c.value(1).isValid());
+        if (read.isValid())
+            QCOMPARE(c.value(0).metaType(), read.metaType());
+        // Set and removed in place, the other rows stay where they were.
+        c.set(1, given);
+        c.set(0, QVariant());
+        c.removeAt(2);
+        QCOMPARE(c.toList(), QVariantList({QVariant(), read}));
+        // What a column without a kind keeps as given compares equal when the values are.
+        if (kind != int(vk::FieldType::Integer) && kind != int(vk::FieldType::Float))
+            QVERIFY(c == vk::TableColumn({QVariant(), given}) || !read.isValid());
+    }
+
+    // Texts share one buffer: UTF-8 is read as Qt's JSON reads it (a byte order mark is dropped
+    // only at the start), and replacing or removing cells many times keeps every other cell's
+    // text.
+    void tableColumn_texts() {
+        const QByteArray forms[] = {
+            "ASCII ONLY",
+            "FREN BALATASI ÖN",
+            "\xEF\xBB\xBF"
+            "byte order mark first",
+            "ab\xF0\x9F\x98\x80 surrogate pair",
+            "",
+            "\xC5\x9E",
+            "ab\xEF\xBB\xBF"
+            "mid-text mark",
+        };
+        vk::TableColumn c{vk::FieldType::String};
+        for (const QByteArray& f : forms)
+            c.appendUtf8(std::string_view(f.constData(), size_t(f.size())));
+        QStringList expected;
+        for (const QByteArray& f : forms)
+            expected.append(QJsonDocument::fromJson("[\"" + f + "\"]").array().at(0).toString());
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(c.textView(i).toString(), expected[i]);
+        // Bytes no JSON parser passes as text (a surrogate an escape made) read as Qt reads them.
+        for (const QByteArray& odd : {QByteArray("a\xED\xA0\x80z"), QByteArray("\xC5\x9E\xFFx")}) {
+            vk::TableColumn one{vk::FieldType::String};
+            one.appendUtf8(std::string_view(odd.constData(), size_t(odd.size())));
+            QCOMPARE(one.textView(0).toString(), QString::fromUtf8(odd));
+        }
+
+        for (int round = 0; round < 3000; ++round) {
+            const int row = round % 7;
+            expected[row] = QStringLiteral("satır %1 tur %2 ").arg(row).arg(round).repeated(3);
+            c.set(row, expected[row]);
+        }
+        c.removeAt(2);
+        expected.removeAt(2);
+        c.appendText(u"son");
+        expected.append(QStringLiteral("son"));
+        QCOMPARE(c.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(c.toString(i), expected[i]);
     }
 
     // ---- In-memory table -----------------------------------------------------------------
@@ -754,6 +858,40 @@ private slots:
         model.setTable(&t);
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.columnCount(), 3);
+    }
+
+    // The previous content comes back from replace(), and released in the background it is
+    // freed on a pool thread, not on the caller's.
+    void memTable_replaceAndRelease() {
+        struct Probe {
+            std::atomic<QThread*>* freedOn;
+            ~Probe() { freedOn->store(QThread::currentThread()); }
+        };
+        std::atomic<QThread*> freedOn{nullptr};
+        vk::TableData first;
+        first.setFields({vk::FieldDef::make(QStringLiteral("A"), vk::FieldType::String)});
+        first.columns.emplace_back(); // a column without a kind holds the probe
+        first.fields.append(vk::FieldDef::make(QStringLiteral("P"), vk::FieldType::Blob));
+        first.columns[0].append(QStringLiteral("x"));
+        first.columns[1].append(QVariant::fromValue(std::make_shared<Probe>(&freedOn)));
+        first.rowCount = 1;
+
+        vk::MemTable t;
+        t.assign(std::move(first));
+        vk::TableData second;
+        second.setFields({vk::FieldDef::make(QStringLiteral("B"), vk::FieldType::Integer)});
+        second.columns[0].appendInteger(5);
+        second.rowCount = 1;
+        vk::TableData previous = t.replace(std::move(second));
+        QCOMPARE(t.value(0, 0), QVariant(5));
+        QCOMPARE(previous.fields.size(), 2);
+        QCOMPARE(previous.columns[0].value(0), QVariant(QStringLiteral("x")));
+        QCOMPARE(freedOn.load(), nullptr);
+
+        vk::releaseInBackground(std::move(previous));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(freedOn.load() != nullptr);
+        QVERIFY(freedOn.load() != QThread::currentThread());
     }
 
     void streamRules_data() {
