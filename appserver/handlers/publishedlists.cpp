@@ -18,18 +18,11 @@ constexpr int kAnnouncement = 2;
 
 // The articles of a condition on stok s, with the columns of a stock search row.
 QString publishedStatement(const QString& condition) {
-    return QStringLiteral(
-               "SELECT s.stokno, s.durum, s.oem1, s.oem2, s.oem3, s.oem4, s.oemno, s.barkod,"
-               " s.adi, s.digeradi, s.finishkod, s.ureticikodu, s.ozelkod, s.dpkod, s.pkod,"
-               " s.barkodno, s.marka, s.model, s.anagrup, s.birim, s.resimvar, s.kalan,"
-               " s.alinansiparis, s.verilensiparis, s.kdv, s.listefiyat, s.kampfiyat,"
-               " s.kampanya, s.yeni, COALESCE(si.ind1, ig.ind1, 0),"
-               " COALESCE(si.ind2, ig.ind2, 0), COALESCE(si.ind3, ig.ind3, 0),"
-               " COALESCE(si.ind4, ig.ind4, 0)"
-               " FROM stok s"
-               " LEFT JOIN stok_iskonto si ON si.stokno = s.stokno AND si.sinif = ?"
-               " LEFT JOIN iskonto_grup ig ON ig.anagrup = s.anagrup AND ig.sinif = ?"
-               " WHERE s.aktif = 1 AND ") +
+    return QString::fromLatin1(kStockColumnsSelect) +
+           QStringLiteral(" FROM stok s"
+                          " LEFT JOIN stok_iskonto si ON si.stokno = s.stokno AND si.sinif = ?"
+                          " LEFT JOIN iskonto_grup ig ON ig.anagrup = s.anagrup AND ig.sinif = ?"
+                          " WHERE s.aktif = 1 AND ") +
            condition + QStringLiteral(" ORDER BY s.barkod, s.stokno");
 }
 

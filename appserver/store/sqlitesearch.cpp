@@ -19,14 +19,8 @@ constexpr int kIndexedLength = 3; // the trigram index finds substrings of this 
 // slower). Most articles of a broad search are matched by their names alone: the first test of
 // the rank sends them there at the price of one instr. Empty word lists skip their subqueries.
 QString searchStatement(const QString& from, const QString& where) {
-    return QStringLiteral(
-               "SELECT s.stokno, s.durum, s.oem1, s.oem2, s.oem3, s.oem4, s.oemno, s.barkod,"
-               " s.adi, s.digeradi, s.finishkod, s.ureticikodu, s.ozelkod, s.dpkod, s.pkod,"
-               " s.barkodno, s.marka, s.model, s.anagrup, s.birim, s.resimvar, s.kalan,"
-               " s.alinansiparis, s.verilensiparis, s.kdv, s.listefiyat, s.kampfiyat,"
-               " s.kampanya, s.yeni, COALESCE(si.ind1, ig.ind1, 0),"
-               " COALESCE(si.ind2, ig.ind2, 0), COALESCE(si.ind3, ig.ind3, 0),"
-               " COALESCE(si.ind4, ig.ind4, 0)"
+    return QString::fromLatin1(kStockColumnsSelect) +
+           QStringLiteral(
                " FROM (SELECT s.stokno AS no, s.barkod AS barkod,"
                "  CASE WHEN instr(s.arama_kod, ?) = 0 THEN"
                "         CASE WHEN instr(s.arama_kod, ?) > 0 OR (? <> '[]' AND EXISTS"

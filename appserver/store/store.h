@@ -97,6 +97,15 @@ enum StockColumn : int {
     kStockColumnCount
 };
 
+// The SELECT list of those columns, over the article as s and its rates as si (stok_iskonto)
+// and ig (iskonto_grup).
+inline constexpr char kStockColumnsSelect[] =
+    "SELECT s.stokno, s.durum, s.oem1, s.oem2, s.oem3, s.oem4, s.oemno, s.barkod, s.adi,"
+    " s.digeradi, s.finishkod, s.ureticikodu, s.ozelkod, s.dpkod, s.pkod, s.barkodno, s.marka,"
+    " s.model, s.anagrup, s.birim, s.resimvar, s.kalan, s.alinansiparis, s.verilensiparis, s.kdv,"
+    " s.listefiyat, s.kampfiyat, s.kampanya, s.yeni, COALESCE(si.ind1, ig.ind1, 0),"
+    " COALESCE(si.ind2, ig.ind2, 0), COALESCE(si.ind3, ig.ind3, 0), COALESCE(si.ind4, ig.ind4, 0)";
+
 // The schema as a list of migrations; migration i (counted from 0) takes version i to i + 1.
 // Each migration is a list of single SQL statements in the backend's dialect.
 using Migrations = std::vector<std::vector<const char*>>;
